@@ -57,7 +57,7 @@ constexpr long presetButtonWidth = 32;
 constexpr long presetButtonHeight = 12;
 constexpr long stepTop = 275;
 constexpr long stepLedTop = 259;
-constexpr int32_t knobMode = 2;   // linear dragging
+constexpr int32_t linearKnobMode = 2;  // the name keeps clear of the editor base's knobMode
 constexpr size_t entrySlot = 32;  // the longest entry text is 31 characters
 
 struct KnobPlace {
@@ -255,7 +255,7 @@ bool OmEditor::open(void* parent) {
   markedParameters = 0;
   for (int32_t index = 0; index < ParameterIndex::count; ++index)
     setParameter(index, effect->getParameter(index));
-  setKnobMode(knobMode);
+  setKnobMode(linearKnobMode);
   return true;
 }
 

@@ -34,6 +34,19 @@ void resizeWindow(HWND window, long width, long height) {
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The buttons and modifier keys of a left-button-down message: the left button is down for this press
+// even when the hand has already let it go (a tap, or a click that waited in a busy queue); the message
+// carries the other buttons, Shift and Ctrl, and the key state of the message's time tells Alt.
+long buttonsOfLeftPress(WPARAM wParam) {
+  long buttons = kLButton;
+  if (wParam & MK_MBUTTON) buttons |= kMButton;
+  if (wParam & MK_RBUTTON) buttons |= kRButton;
+  if (wParam & MK_SHIFT) buttons |= kShift;
+  if (wParam & MK_CONTROL) buttons |= kControl;
+  if (GetKeyState(VK_MENU) & 0x8000) buttons |= kAlt;
+  return buttons;
+}
+
 }  // namespace
 
 CFrame::CFrame(const CRect& size, HWND pSystemWindow, AEffGUIEditor* pEditor)
@@ -553,7 +566,8 @@ LRESULT CALLBACK CFrame::windowProcedure(HWND window, UINT message, WPARAM wPara
     case WM_MBUTTONDOWN: {
       CDrawContext context(frame, nullptr, window);
       CPoint where(LOWORD(lParam), HIWORD(lParam));
-      frame->mouse(&context, where, -1);
+      // The right and middle buttons are still read from the input state.
+      frame->mouse(&context, where, message == WM_LBUTTONDOWN ? buttonsOfLeftPress(wParam) : -1);
       return 0;
     }
     case WM_MOUSEWHEEL: {

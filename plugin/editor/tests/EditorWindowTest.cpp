@@ -148,6 +148,57 @@ class EditorWindow : public ZintaraFixture {
     settle();
   }
 
+  // Keys for the window's thread, queued behind what is already waiting: a menu that a press opens
+  // reads them in its own loop.
+  static void queueKeys(HWND editor, const std::vector<WPARAM>& keys) {
+    for (const WPARAM key : keys) {
+      PostMessageA(editor, WM_KEYDOWN, key, 0);
+      PostMessageA(editor, WM_KEYUP, key, 0);
+    }
+  }
+
+  // A left press held by the hand at a point of the panel: the cursor lies there and the button is
+  // down in the input state when the frame window gets its message. While a control follows the mouse
+  // in its own loop, each idle pass that it gives the host moves the cursor to the next point of the
+  // path, and the pass after the path lets the button go.
+  void heldPress(HWND editor, POINT at, const std::vector<POINT>& path = {},
+                 const std::vector<WPARAM>& keys = {}) {
+    queueKeys(editor, keys);
+    SetCursorPos(onScreen(editor, at).x, onScreen(editor, at).y);
+    size_t pass = 0;
+    bool held = true;
+    host->onIdle = [&] {
+      if (!held) return;
+      if (pass < path.size()) {
+        const POINT next = onScreen(editor, path[pass++]);
+        SetCursorPos(next.x, next.y);
+      } else {
+        Testing::sendKeys({VK_LBUTTON}, false);
+        held = false;
+      }
+    };
+    Testing::sendKeys({VK_LBUTTON}, true);
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    if (held) Testing::sendKeys({VK_LBUTTON}, false);
+    host->onIdle = nullptr;
+    settle();
+  }
+
+  // A quick click at a point of the panel, as a tap on a touchpad or a script sends it: the press and
+  // the release wait in the queue together and reach the window when the button is up again.
+  void quickClick(HWND editor, POINT at, const std::vector<WPARAM>& keys = {}) {
+    SetCursorPos(onScreen(editor, at).x, onScreen(editor, at).y);
+    PostMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    queueKeys(editor, keys);
+    settle();
+  }
+
+  static POINT onScreen(HWND editor, POINT point) {
+    ClientToScreen(editor, &point);
+    return point;
+  }
+
   HWND parent = nullptr;
 };
 
@@ -225,6 +276,54 @@ TEST_F(EditorWindow, AClickOnTheLogoShowsTheSplashPictureUntilTheNextClick) {
   settle();
   EXPECT_TRUE(capture(editor).sameArea(panelResource(128), RECT{8, 40, 50, 70}));
   EXPECT_FALSE(capture(editor).sameArea(panelResource(132), middle));
+  host->dispatch(effEditClose);
+}
+
+// The PROG rocker (50, 321, 20 by 35: the upper half steps down, the lower half up) and the PATCH menu
+// (80, 331, 123 by 13), where End and Return choose the last of the 159 programs.
+TEST_F(EditorWindow, APressOnTheProgramControlsActsWhetherHeldOrQuick) {
+  struct Case {
+    const char* control;
+    POINT at;
+    std::vector<WPARAM> keys;
+    VstIntPtr program;
+  };
+  const Case cases[] = {
+      {"rocker, upper half", {60, 328}, {}, 9},
+      {"rocker, lower half", {60, 350}, {}, 11},
+      {"PATCH menu", {140, 337}, {VK_END, VK_RETURN}, 158},
+  };
+  const HWND editor = openEditor();
+  for (const Case& c : cases) {
+    for (const bool quick : {false, true}) {
+      SCOPED_TRACE(std::string(c.control) + (quick ? ", quick click" : ", held press"));
+      host->dispatch(effSetProgram, 0, 10);
+      settle();
+      if (quick) {
+        quickClick(editor, c.at, c.keys);
+      } else {
+        heldPress(editor, c.at, {}, c.keys);
+      }
+      EXPECT_EQ(host->dispatch(effGetProgram), c.program);
+    }
+  }
+  host->dispatch(effEditClose);
+}
+
+// The big knob of parameter 1 (122, 11, 40 by 40) is dragged linearly: 200 pixels to the right or
+// upwards cover its whole range.
+TEST_F(EditorWindow, AKnobFollowsAHeldDragAndStaysAtAQuickClick) {
+  host->setParameter(1, 0.5f);
+  const HWND editor = openEditor();
+  heldPress(editor, {150, 31}, {{155, 26}, {160, 21}});
+  EXPECT_NEAR(host->getParameter(1), 0.6f, 1e-5f);
+
+  host->setParameter(1, 0.5f);
+  settle();
+  for (const POINT at : {POINT{130, 40}, POINT{155, 20}, POINT{142, 31}}) {
+    quickClick(editor, at);
+    EXPECT_FLOAT_EQ(host->getParameter(1), 0.5f) << at.x << "," << at.y;
+  }
   host->dispatch(effEditClose);
 }
 

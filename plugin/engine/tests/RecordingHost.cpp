@@ -51,6 +51,9 @@ VstIntPtr RecordingHost::callback(AEffect* /*effect*/, VstInt32 opcode, VstInt32
     case audioMasterUpdateDisplay:
     case audioMasterWantMidi:
       return 1;
+    case audioMasterIdle:
+      if (host->onIdle) host->onIdle();
+      return 0;
     default:
       return 0;
   }

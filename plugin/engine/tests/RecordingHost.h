@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ class RecordingHost {
   // What audioMasterGetTime answers: this record, or null when disabled.
   VstTimeInfo timeInfo{};
   bool answersTimeInfo = true;
+
+  // What the host does when the plug-in gives it its idle time (audioMasterIdle), as the editor does
+  // on every pass of a control's mouse loop; nothing when empty.
+  std::function<void()> onIdle;
 
  private:
   static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

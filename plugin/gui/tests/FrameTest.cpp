@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using namespace Gui;
@@ -177,14 +180,41 @@ TEST_F(FrameTest, DrawingOneViewDrawsTheWholeFrameForAStranger) {
   EXPECT_EQ(a->draws, 3);
 }
 
+// A left press carries its own buttons and keys, so that the view acts on it even when the button is
+// already up by the time the message is handled; the right and middle buttons are read live.
 TEST_F(FrameTest, ButtonMessagesReachTheViewUnderThePoint) {
+  struct Case {
+    UINT message;
+    WPARAM keys;
+    bool altHeld;
+    long buttons;  // what reaches the view; for a live reading only the mouse buttons are compared
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON, false, kLButton},
+      {WM_LBUTTONDOWN, 0, false, kLButton},  // sent by a program that does not fill the keys
+      {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT | MK_CONTROL, false, kLButton | kShift | kControl},
+      {WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON | MK_MBUTTON, false, kLButton | kRButton | kMButton},
+      {WM_LBUTTONDOWN, MK_LBUTTON, true, kLButton | kAlt},
+      {WM_RBUTTONDOWN, MK_RBUTTON, false, 0},  // read live: nothing is held
+      {WM_MBUTTONDOWN, MK_MBUTTON, false, 0},
+  };
   RecordingView* view = add(CRect(30, 20, 80, 60));
-  const UINT messages[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  for (const UINT message : messages) SendMessageA(window(), message, 0, MAKELPARAM(40, 25));
-  SendMessageA(window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
-  ASSERT_EQ(view->clicks.size(), 3u);
-  EXPECT_EQ(view->clicks[0], CPoint(40, 25));
-  EXPECT_EQ(view->clickButtons[0] & (kLButton | kRButton | kMButton), 0);  // read live: nothing is held
+  BYTE keyState[256];
+  GetKeyboardState(keyState);
+  for (const Case& c : cases) {
+    BYTE state[256];
+    std::copy(std::begin(keyState), std::end(keyState), state);
+    state[VK_MENU] = c.altHeld ? 0x80 : 0;
+    SetKeyboardState(state);
+    SendMessageA(window(), c.message, c.keys, MAKELPARAM(40, 25));
+    SetKeyboardState(keyState);
+    ASSERT_FALSE(view->clicks.empty());
+    EXPECT_EQ(view->clicks.back(), CPoint(40, 25));
+    const long mask = c.message == WM_LBUTTONDOWN ? -1 : (kLButton | kRButton | kMButton);
+    EXPECT_EQ(view->clickButtons.back() & mask, c.buttons) << "message " << c.message << ", keys " << c.keys;
+  }
+  SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(view->clicks.size(), std::size(cases));
 }
 
 TEST_F(FrameTest, WheelMessageGoesToTheViewUnderTheCursor) {
