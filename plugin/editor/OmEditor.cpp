@@ -57,8 +57,8 @@ constexpr long presetButtonWidth = 32;
 constexpr long presetButtonHeight = 12;
 constexpr long stepTop = 275;
 constexpr long stepLedTop = 259;
-constexpr int32_t linearKnobMode = 2;  // the name keeps clear of the editor base's knobMode
-constexpr size_t entrySlot = 32;  // the longest entry text is 31 characters
+constexpr int32_t linearKnobMode = 2;  // linear dragging (one named knobMode is hidden by the base's)
+constexpr size_t entrySlot = 32;       // the longest entry text is 31 characters
 
 struct KnobPlace {
   int32_t tag;
