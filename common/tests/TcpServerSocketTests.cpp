@@ -594,14 +594,13 @@ TEST_F(TcpServerSocketTest, OpenCalledFromAHandlerWhileAnotherThreadClosesFails)
   EXPECT_EQ(server.Port(), 0);
 }
 
-// Opens at once on two threads, hundreds of times: each round both Opens return, and the server
+// Opens at once on two threads, round after round: each round both Opens return, and the server
 // listens where the last one to open it says.
 template <typename OpenTwiceAtOnce>
-void OpenAtOnceForRounds(RecordingServer& server, OpenTwiceAtOnce openTwiceAtOnce) {
-  constexpr int kRounds = 200;
+void OpenAtOnceForRounds(RecordingServer& server, int rounds, OpenTwiceAtOnce openTwiceAtOnce) {
   Testing::FinishesWithoutDeadlock(
       [&] {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
           SCOPED_TRACE("round " + std::to_string(round));
           openTwiceAtOnce();
           ASSERT_TRUE(server.IsOpen());
@@ -631,7 +630,8 @@ class StartingLine {
 };
 
 TEST_F(TcpServerSocketTest, TwoThreadsOpeningAtOnceBothReturnAndTheLastOneWins) {
-  OpenAtOnceForRounds(server, [&] {
+  // Two threads that opened in a loop used to stop within a few hundred rounds.
+  OpenAtOnceForRounds(server, 200, [&] {
     StartingLine line(2);
     const auto open = [&] {
       line.Arrive();
@@ -654,7 +654,8 @@ TEST_F(TcpServerSocketTest, TwoReceiveHandlersOpeningAtOnceBothReturnAndTheLastO
     server.Open(kLoopback, 0);
     ++returned;
   };
-  OpenAtOnceForRounds(server, [&] {
+  // Two handlers that opened at once used to stop in the first round.
+  OpenAtOnceForRounds(server, 100, [&] {
     line = std::make_unique<StartingLine>(2);
     returned = 0;
     const size_t connections = server.Connected().size();

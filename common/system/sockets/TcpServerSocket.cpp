@@ -23,8 +23,6 @@ constexpr int kStopLatencyMs = 100;
 
 // Every thread's slot for the server whose listener or client connection runs on it, if any.
 const DWORD servedByThisThread = TlsAlloc();
-// Every thread's slot for the server whose listener runs on it, if any.
-const DWORD listenedOnThisThread = TlsAlloc();
 
 bool AreBytes(const char* data, int length) {
   return length >= 0 && (data || length == 0);
@@ -49,25 +47,18 @@ class TcpServerSocket::Listener : public Threading::Thread {
       : server_(server), socket_(socket), stopping_(false) {
     SetName("TCP server connection listener");
   }
-  // Never called on the listener's own thread: waits for it. The thread closed the socket when it
-  // ended; here it is closed only when the thread never ran.
+  // Never called on the listener's own thread: waits for it, then closes the socket.
   ~Listener() override {
     Stop();
     WaitForEnd();
     CloseSocket();
   }
-  int Run() override {
-    const int result = server_.ListenLoop(*this);
-    // On this thread, so that no other socket can take over the handle under a wait in progress;
-    // the port is free as soon as the listener has noticed its stop, whoever waits for it.
-    CloseSocket();
-    return result;
-  }
+  int Run() override { return server_.ListenLoop(*this); }
 
   std::uintptr_t Socket() const { return socket_; }
   void Stop() { stopping_ = true; }
   bool IsStopping() const { return stopping_; }
-  // Closed once the thread no longer uses it: by the thread itself, or after it ended.
+  // Closed once the thread no longer uses it: after it ended, or by the thread itself.
   void CloseSocket() {
     if (socket_ == INVALID_SOCKET) return;
     closesocket(socket_);
@@ -141,7 +132,7 @@ unsigned short TcpServerSocket::Port() const {
 }
 
 int TcpServerSocket::ListenLoop(Listener& listener) {
-  ServeOnThisThread(true);
+  ServeOnThisThread();
   const SOCKET listening = listener.Socket();
   int error = 0;
   while (!listener.IsStopping() && error == 0) {
@@ -172,7 +163,7 @@ void TcpServerSocket::StopAfterFailure(Listener& listener, int error) {
     ScopedLock hold(lock_);
     if (listener_.get() != &listener) return;  // stopped meanwhile, by Close or Open
     port = port_;
-    StopEverything();  // on the listener's own thread: retires it and waits for nothing
+    StopEverything();  // on the listener's own thread: retires it
   }
   Logging::theLogger.Error("TCP server on port %u stopped listening (error %d) and is closed\n", port, error);
 }
@@ -220,17 +211,12 @@ void TcpServerSocket::Accept(Listener& listener, std::uintptr_t socket) {
   CloseClient(number);
 }
 
-void TcpServerSocket::ServeOnThisThread(bool listener) const {
+void TcpServerSocket::ServeOnThisThread() const {
   TlsSetValue(servedByThisThread, const_cast<TcpServerSocket*>(this));
-  if (listener) TlsSetValue(listenedOnThisThread, const_cast<TcpServerSocket*>(this));
 }
 
 bool TcpServerSocket::IsServerThread() const {
   return TlsGetValue(servedByThisThread) == this;
-}
-
-bool TcpServerSocket::IsListenerThread() const {
-  return TlsGetValue(listenedOnThisThread) == this;
 }
 
 void TcpServerSocket::OnClientClosed(int) {}
@@ -273,10 +259,12 @@ std::unique_ptr<TcpServerSocket::Listener> TcpServerSocket::StopEverything() {
   std::unique_ptr<Listener> listener = std::move(listener_);
   if (listener) {
     listener->Stop();
-    // Called from OnConnect: the listener ends once OnConnect returns. Its port is free at once,
-    // so that Open may take it again.
-    if (listener->IsCurrentThread()) listener->CloseSocket();
-    if (IsListenerThread()) retiredListeners_.push_back(std::move(listener));
+    if (listener->IsCurrentThread()) {
+      // Called from OnConnect, or after listening failed: the listener ends once this thread
+      // returns to its loop. Its port is free at once, so that Open may take it again.
+      listener->CloseSocket();
+      retiredListeners_.push_back(std::move(listener));
+    }
   }
   for (const auto& entry : clients_) Retire(entry.second);
   clients_.clear();

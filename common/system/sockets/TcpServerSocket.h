@@ -96,18 +96,17 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   // Closes the server after the listener's wait or accept failed with error, unless the listener
   // was stopped meanwhile.
   void StopAfterFailure(Listener& listener, int error);
-  // Marks the calling thread as one of this server's own: a client's, or with listener true the
-  // listener's.
-  void ServeOnThisThread(bool listener = false) const;
+  // Marks the calling thread as one of this server's own: a listener's or a client's.
+  void ServeOnThisThread() const;
   // True on the server's own threads. They never wait for a client thread, so that two of them
-  // can never wait for each other. Only listeners are waited for (by Close or Open on a client's
-  // thread or on any other), and a listener waits for no thread: it takes the server's lock, which
-  // is only ever held briefly, and runs OnConnect; a listener that it stops ends by itself.
+  // can never wait for each other. Only listeners are waited for, by Close or Open on any other
+  // thread, and never while the server's lock is held. A listener's thread takes that lock only
+  // briefly and runs OnConnect, where Close or Open waits at most for listeners that opened after
+  // its own: no threads ever wait for one another in a circle.
   bool IsServerThread() const;
-  bool IsListenerThread() const;
   // Under lock_: stops listening and every client, forgets them and retires the clients. Returns
-  // the listener when the caller is to wait for it, outside the lock; on a listener's thread, retires
-  // it instead.
+  // the listener when the caller is to wait for it, outside the lock; on the listener's own thread,
+  // retires it instead.
   std::unique_ptr<Listener> StopEverything();
   // Under lock_: stops a connection and keeps it until its thread has ended.
   void Retire(const std::shared_ptr<Connection>& connection);
@@ -125,7 +124,7 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   Threading::CriticalSection lock_;
   bool closeUnderWay_;  // on a thread that is not the server's; Open fails meanwhile
   std::unique_ptr<Listener> listener_;
-  // Listeners stopped on a listener's thread (Close or Open called in OnConnect, or listening that
+  // Listeners stopped on their own thread (Close or Open called in OnConnect, or listening that
   // failed), until they have ended and are deleted.
   std::vector<std::unique_ptr<Listener>> retiredListeners_;
   // A sender keeps its own share of a connection while it sends outside the lock.
