@@ -630,7 +630,7 @@ class StartingLine {
 };
 
 TEST_F(TcpServerSocketTest, TwoThreadsOpeningAtOnceBothReturnAndTheLastOneWins) {
-  // Two threads that opened in a loop used to stop within a few hundred rounds.
+  // Hundreds of rounds: two Opens meet in the order that matters only now and then.
   OpenAtOnceForRounds(server, 200, [&] {
     StartingLine line(2);
     const auto open = [&] {
@@ -654,7 +654,7 @@ TEST_F(TcpServerSocketTest, TwoReceiveHandlersOpeningAtOnceBothReturnAndTheLastO
     server.Open(kLoopback, 0);
     ++returned;
   };
-  // Two handlers that opened at once used to stop in the first round.
+  // Both handlers are inside before either opens, so their Opens meet in every round.
   OpenAtOnceForRounds(server, 100, [&] {
     line = std::make_unique<StartingLine>(2);
     returned = 0;
