@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogCapture.h"
 #include "Watchdog.h"
 #include "common/system/sockets/TcpServerSocket.h"
 
@@ -46,12 +47,12 @@ class TestClient : public WinSocketBase {
   // Reads exactly count bytes, or fewer when the server closes the connection first.
   std::string Receive(size_t count) {
     std::string bytes;
-    char buffer[256];
+    std::vector<char> buffer(1 << 16);
     while (bytes.size() < count) {
       const int got =
-          recv(socket_, buffer, static_cast<int>(std::min(count - bytes.size(), sizeof buffer)), 0);
+          recv(socket_, buffer.data(), static_cast<int>(std::min(count - bytes.size(), buffer.size())), 0);
       if (got <= 0) break;
-      bytes.append(buffer, got);
+      bytes.append(buffer.data(), got);
     }
     return bytes;
   }
@@ -591,6 +592,179 @@ TEST_F(TcpServerSocketTest, OpenCalledFromAHandlerWhileAnotherThreadClosesFails)
   EXPECT_EQ(opened, -1);
   EXPECT_FALSE(server.IsOpen());
   EXPECT_EQ(server.Port(), 0);
+}
+
+// Opens at once on two threads, round after round: each round both Opens return, and the server
+// listens where the last one to open it says.
+template <typename OpenTwiceAtOnce>
+void OpenAtOnceForRounds(RecordingServer& server, int rounds, OpenTwiceAtOnce openTwiceAtOnce) {
+  Testing::FinishesWithoutDeadlock(
+      [&] {
+        for (int round = 0; round < rounds; ++round) {
+          SCOPED_TRACE("round " + std::to_string(round));
+          openTwiceAtOnce();
+          ASSERT_TRUE(server.IsOpen());
+          const size_t connections = server.Connected().size();
+          TestClient client(server.Port());
+          ASSERT_TRUE(client.Connected());
+          ASSERT_TRUE(server.WaitForConnections(connections + 1));
+        }
+      },
+      10 * kPatience);
+}
+
+// Lets count threads go on only once all of them have come to it.
+class StartingLine {
+ public:
+  explicit StartingLine(int count) : waiting_(count) {}
+  void Arrive() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (--waiting_ == 0) allThere_.notify_all();
+    allThere_.wait(hold, [this] { return waiting_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable allThere_;
+  int waiting_;
+};
+
+TEST_F(TcpServerSocketTest, TwoThreadsOpeningAtOnceBothReturnAndTheLastOneWins) {
+  // Hundreds of rounds: two Opens meet in the order that matters only now and then.
+  OpenAtOnceForRounds(server, 200, [&] {
+    StartingLine line(2);
+    const auto open = [&] {
+      line.Arrive();
+      return server.Open(kLoopback, 0);
+    };
+    auto first = std::async(std::launch::async, open);
+    auto second = std::async(std::launch::async, open);
+    const bool firstOpened = first.get();
+    const bool secondOpened = second.get();
+    // The one that opened last has ended whatever the other opened; a Close under way fails an Open.
+    EXPECT_TRUE(firstOpened || secondOpened);
+  });
+}
+
+TEST_F(TcpServerSocketTest, TwoReceiveHandlersOpeningAtOnceBothReturnAndTheLastOneWins) {
+  std::atomic<int> returned{0};
+  std::unique_ptr<StartingLine> line;
+  server.onReceive = [&](int) {
+    line->Arrive();
+    server.Open(kLoopback, 0);
+    ++returned;
+  };
+  // Both handlers are inside before either opens, so their Opens meet in every round.
+  OpenAtOnceForRounds(server, 100, [&] {
+    line = std::make_unique<StartingLine>(2);
+    returned = 0;
+    const size_t connections = server.Connected().size();
+    TestClient first(server.Port());
+    TestClient second(server.Port());
+    ASSERT_TRUE(server.WaitForConnections(connections + 2));
+    first.Send("a");
+    second.Send("b");
+    ASSERT_TRUE(Eventually([&] { return returned == 2; }));
+  });
+  server.Close();
+}
+
+TEST_F(TcpServerSocketTest, ListenersThatOnConnectReplacedAreDeletedWithoutAClose) {
+  std::mutex mutex;
+  std::vector<HANDLE> listeners;
+  std::atomic<int> reopened{0};
+  server.onConnect = [&](int) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      listeners.push_back(CurrentThread());
+    }
+    if (server.Open(kLoopback, port)) ++reopened;
+  };
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    TestClient client(port);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(Eventually([&] { return reopened == round + 1; }));
+  }
+  // Each listener ended once its OnConnect had opened the server again; the listener of the
+  // opening after it deletes it, and with it the thread.
+  for (HANDLE listener : listeners) {
+    EXPECT_TRUE(Ended(listener));
+    EXPECT_TRUE(Eventually([&] { return HandlesTo(listener) == 1; }));
+    CloseHandle(listener);
+  }
+}
+
+TEST_F(TcpServerSocketTest, ABroadcastReachesEveryClientPastOneThatReadsNothing) {
+  auto clients = ConnectClients(3);
+  // Far more than the buffers on both sides hold, so that the send to client 0 waits for ever.
+  const std::string flood(64 << 20, 'x');
+  auto sent = std::async(std::launch::async, [&] { return server.Broadcast(flood); });
+  const std::string expected(flood.c_str(), flood.size() + 1);
+  for (int reader : {1, 2}) {
+    SCOPED_TRACE("client " + std::to_string(reader));
+    const std::string received = clients[reader]->Receive(expected.size());
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
+  }
+  EXPECT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "client 0 took the whole broadcast, which shows nothing";
+  server.Close();  // ends the send to client 0
+  EXPECT_FALSE(sent.get());
+}
+
+// A server whose listener thread finds Windows Sockets failing when the test says so.
+class FailingServer : public RecordingServer {
+ public:
+  ~FailingServer() override { Close(); }
+
+  std::atomic<bool> failWaits{false};
+  std::atomic<bool> failSwitches{false};
+
+ protected:
+  SocketWait WaitForClient(std::uintptr_t listening, int milliseconds) override {
+    if (!failWaits) return RecordingServer::WaitForClient(listening, milliseconds);
+    WSASetLastError(WSAENETDOWN);
+    return SocketWait::Failed;
+  }
+  bool SwitchToNonBlocking(std::uintptr_t socket) override {
+    if (!failSwitches) return RecordingServer::SwitchToNonBlocking(socket);
+    WSASetLastError(WSAEINVAL);
+    return false;
+  }
+};
+
+TEST(TcpServerSocket, AServerWhoseListeningFailsSaysSoAndIsClosed) {
+  Testing::LogCapture log;
+  FailingServer server;
+  ASSERT_TRUE(server.Open(kLoopback, 0));
+  const unsigned short port = server.Port();
+  TestClient client(port);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  server.failWaits = true;
+  EXPECT_TRUE(Eventually([&] { return !server.IsOpen(); }));
+  const std::string said = "TCP server on port " + std::to_string(port) + " stopped listening (error " +
+                           std::to_string(WSAENETDOWN) + ") and is closed\n";
+  EXPECT_TRUE(Eventually([&] { return log.Contains(said); })) << log.Text();
+  EXPECT_EQ(server.Port(), 0);
+  EXPECT_TRUE(client.SeesEnd());
+  EXPECT_FALSE(TestClient(port).Connected());
+}
+
+TEST(TcpServerSocket, AClientWhoseSocketCannotBeMadeNonBlockingIsClosedAtOnce) {
+  Testing::LogCapture log;
+  FailingServer server;
+  ASSERT_TRUE(server.Open(kLoopback, 0));
+  server.failSwitches = true;
+  TestClient turnedAway(server.Port());
+  EXPECT_TRUE(turnedAway.SeesEnd());
+  EXPECT_TRUE(log.Contains("a client's socket could not be made non-blocking")) << log.Text();
+  server.failSwitches = false;
+  TestClient taken(server.Port());
+  ASSERT_TRUE(server.WaitForConnections(1));
+  EXPECT_EQ(server.Connected(), (std::vector<int>{0}));  // the client turned away took no number
+  taken.Send("x");
+  EXPECT_TRUE(server.WaitForBytes(0, 1));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Common::System::Sockets {
 
@@ -10,7 +11,8 @@ enum class SocketWait { Ready, TimedOut, Failed };
 // client to accept). The server's threads wait in short slices of this, so they notice a stop without
 // the socket being closed under them.
 SocketWait WaitUntilReadable(std::uintptr_t socket, int milliseconds);
-// Waits at most milliseconds until the socket takes more bytes to send.
-SocketWait WaitUntilWritable(std::uintptr_t socket, int milliseconds);
+// Waits at most milliseconds until any of the sockets takes more bytes to send. Only the first
+// FD_SETSIZE of them (64) are watched.
+SocketWait WaitUntilAnyWritable(const std::vector<std::uintptr_t>& sockets, int milliseconds);
 
 }  // namespace Common::System::Sockets

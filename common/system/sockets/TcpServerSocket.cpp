@@ -2,7 +2,7 @@
 
 #include "common/system/sockets/TcpServerSocket.h"
 
-#include "common/system/sockets/SocketWait.h"
+#include "common/logging/Logger.h"
 #include "common/system/sockets/TcpServerSocketClientConnection.h"
 #include "common/system/threading/ScopedLock.h"
 #include "common/system/threading/Thread.h"
@@ -26,6 +26,16 @@ const DWORD servedByThisThread = TlsAlloc();
 
 bool AreBytes(const char* data, int length) {
   return length >= 0 && (data || length == 0);
+}
+
+// Takes the retired threads that have ended out of retired, to be deleted outside the lock.
+template <typename Pointer>
+std::vector<Pointer> TakeEnded(std::vector<Pointer>& retired) {
+  const auto running = std::partition(retired.begin(), retired.end(),
+                                      [](const Pointer& thread) { return thread->HasEnded(); });
+  std::vector<Pointer> ended(std::make_move_iterator(retired.begin()), std::make_move_iterator(running));
+  retired.erase(retired.begin(), running);
+  return ended;
 }
 
 }  // namespace
@@ -95,15 +105,21 @@ bool TcpServerSocket::Open(const std::string& host, unsigned short port) {
     return false;
   }
   // A fresh listener for every opening, so a server can be opened again after it was closed.
-  ScopedLock hold(lock_);
-  if (closeUnderWay_) {
-    closesocket(listening);
-    return false;
+  std::unique_ptr<Listener> replaced;
+  {
+    ScopedLock hold(lock_);
+    if (closeUnderWay_) {
+      closesocket(listening);
+      return false;
+    }
+    // Whatever another Open opened since this one closed the server ends: the last one wins.
+    replaced = StopEverything();
+    port_ = ntohs(address.sin_port);
+    listener_ = std::make_unique<Listener>(*this, listening);
+    listener_->Start();
+    open_ = true;
   }
-  port_ = ntohs(address.sin_port);
-  listener_ = std::make_unique<Listener>(*this, listening);
-  listener_->Start();
-  open_ = true;
+  replaced.reset();  // waits for the replaced listener, outside the lock that its thread takes
   return true;
 }
 
@@ -118,24 +134,57 @@ unsigned short TcpServerSocket::Port() const {
 int TcpServerSocket::ListenLoop(Listener& listener) {
   ServeOnThisThread();
   const SOCKET listening = listener.Socket();
-  while (!listener.IsStopping() && listen(listening, 4) != SOCKET_ERROR) {
-    const SocketWait wait = WaitUntilReadable(listening, kStopLatencyMs);
-    if (wait == SocketWait::Failed) break;
-    if (wait == SocketWait::Ready) {
+  int error = 0;
+  while (!listener.IsStopping() && error == 0) {
+    if (listen(listening, 4) == SOCKET_ERROR) {
+      error = WSAGetLastError();
+    } else if (const SocketWait wait = WaitForClient(listening, kStopLatencyMs); wait == SocketWait::Failed) {
+      error = WSAGetLastError();
+    } else if (wait == SocketWait::Ready) {
       const SOCKET client = accept(listening, nullptr, nullptr);
+      // A client that gave up before it was accepted leaves the listener as it was.
       if (client != INVALID_SOCKET) {
         Accept(listener, client);
-      } else if (listener.IsStopping() || WSAGetLastError() != WSAECONNRESET) {
-        break;  // stopped, or broken beyond a client that gave up before it was accepted
+      } else if (WSAGetLastError() != WSAECONNRESET) {
+        error = WSAGetLastError();
       }
     }
-    // Also while nobody connects: a client that left has its socket closed soon.
-    DeleteEndedClients();
+    // Also while nobody connects: a client that left has its socket closed soon, and a listener
+    // that this one replaced is deleted once it has ended.
+    DeleteEnded();
   }
+  if (error != 0) StopAfterFailure(listener, error);
   return 0;
 }
 
+void TcpServerSocket::StopAfterFailure(Listener& listener, int error) {
+  unsigned short port;
+  {
+    ScopedLock hold(lock_);
+    if (listener_.get() != &listener) return;  // stopped meanwhile, by Close or Open
+    port = port_;
+    StopEverything();  // on the listener's own thread: retires it
+  }
+  Logging::theLogger.Error("TCP server on port %u stopped listening (error %d) and is closed\n", port, error);
+}
+
+SocketWait TcpServerSocket::WaitForClient(std::uintptr_t listening, int milliseconds) {
+  return WaitUntilReadable(listening, milliseconds);
+}
+
+bool TcpServerSocket::SwitchToNonBlocking(std::uintptr_t socket) {
+  u_long nonBlocking = 1;
+  return ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
+}
+
 void TcpServerSocket::Accept(Listener& listener, std::uintptr_t socket) {
+  if (!SwitchToNonBlocking(socket)) {
+    Logging::theLogger.Warning(
+        "TCP server: a client's socket could not be made non-blocking (error %d); the client is closed\n",
+        WSAGetLastError());
+    closesocket(socket);
+    return;
+  }
   // In the map before OnConnect, so the client can be sent to as soon as it is announced.
   int number;
   std::shared_ptr<Connection> connection;
@@ -186,7 +235,7 @@ void TcpServerSocket::CloseClient(int client) {
   OnClientClosed(client);
   if (IsServerThread()) return;
   closed->WaitForEnd();
-  DeleteEndedClients();
+  DeleteEnded();
 }
 
 void TcpServerSocket::Retire(const std::shared_ptr<Connection>& connection) {
@@ -194,16 +243,16 @@ void TcpServerSocket::Retire(const std::shared_ptr<Connection>& connection) {
   retiredClients_.push_back(connection);
 }
 
-void TcpServerSocket::DeleteEndedClients() {
-  Connections ended;
+void TcpServerSocket::DeleteEnded() {
+  Connections clients;
+  std::vector<std::unique_ptr<Listener>> listeners;
   {
     ScopedLock hold(lock_);
-    const auto running = std::partition(retiredClients_.begin(), retiredClients_.end(),
-                                        [](const auto& connection) { return connection->HasEnded(); });
-    ended.assign(retiredClients_.begin(), running);
-    retiredClients_.erase(retiredClients_.begin(), running);
+    clients = TakeEnded(retiredClients_);
+    listeners = TakeEnded(retiredListeners_);
   }
-  // Deleted here, outside the lock, unless a sender still holds one: then when its send returns.
+  // Deleted here, outside the lock, unless a sender still holds a connection: then when its send
+  // returns.
 }
 
 std::unique_ptr<TcpServerSocket::Listener> TcpServerSocket::StopEverything() {
@@ -211,8 +260,8 @@ std::unique_ptr<TcpServerSocket::Listener> TcpServerSocket::StopEverything() {
   if (listener) {
     listener->Stop();
     if (listener->IsCurrentThread()) {
-      // Called from OnConnect: the listener ends once OnConnect returns. Its port is free at once,
-      // so that Open may take it again.
+      // Called from OnConnect, or after listening failed: the listener ends once this thread
+      // returns to its loop. Its port is free at once, so that Open may take it again.
       listener->CloseSocket();
       retiredListeners_.push_back(std::move(listener));
     }
@@ -232,7 +281,8 @@ void TcpServerSocket::Close() {
       ScopedLock hold(lock_);
       listener = StopEverything();
     }
-    listener.reset();  // waits for the listener thread, then closes its socket
+    listener.reset();  // waits for the listener thread
+    DeleteEnded();
     return;
   }
   ScopedLock closing(closing_);
@@ -249,7 +299,7 @@ void TcpServerSocket::Close() {
   }
   // Everything has stopped before anything is waited for: a thread that sends to a client that
   // reads nothing has had its send ended, whether it is a client's thread or the listener.
-  listeners.clear();  // waits for each, then closes its socket
+  listeners.clear();  // waits for each
   for (const auto& connection : connections) connection->WaitForEnd();
   connections.clear();
   ScopedLock hold(lock_);
@@ -269,7 +319,7 @@ bool TcpServerSocket::Send(int client, const std::string& text) {
 bool TcpServerSocket::Send(int client, const char* data, int length) {
   if (!AreBytes(data, length)) return false;
   const auto connection = Find(client);
-  return connection && connection->Send(data, length);
+  return connection && Connection::SendToEach({connection}, data, length);
 }
 
 bool TcpServerSocket::Broadcast(const std::string& text) {
@@ -277,7 +327,7 @@ bool TcpServerSocket::Broadcast(const std::string& text) {
 }
 
 bool TcpServerSocket::Broadcast(const char* data, int length) {
-  // Every client gets the bytes, also after one of them failed; clients that have gone are no
+  // Every client gets the bytes, also when a send to another fails; clients that have gone are no
   // longer in the map and do not count.
   if (!AreBytes(data, length)) return false;
   Connections connections;
@@ -285,9 +335,7 @@ bool TcpServerSocket::Broadcast(const char* data, int length) {
     ScopedLock hold(lock_);
     for (const auto& entry : clients_) connections.push_back(entry.second);
   }
-  bool allSent = true;
-  for (const auto& connection : connections) allSent = connection->Send(data, length) && allSent;
-  return allSent;
+  return Connection::SendToEach(connections, data, length);
 }
 
 }  // namespace Common::System::Sockets

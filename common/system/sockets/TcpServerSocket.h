@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/system/sockets/IServerSocket.h"
+#include "common/system/sockets/SocketWait.h"
 #include "common/system/sockets/WinSocketBase.h"
 #include "common/system/threading/CriticalSection.h"
 
@@ -18,7 +19,9 @@ class TcpServerSocketClientConnection;
 // A TCP server: listens on one IPv4 address and port, accepts clients on its own listener thread
 // and receives from each client on a thread of that client, handing the bytes to OnReceive.
 // Clients are numbered from 0 in the order of acceptance; a number is not reused until the server
-// is closed. A derived class that overrides OnReceive or OnConnect calls Close in its own destructor,
+// is closed. When waiting for or accepting clients fails for good (with any error but that of a client
+// that gave up before it was accepted), the server logs it and closes itself, as a Close from its own
+// thread does. A derived class that overrides OnReceive or OnConnect calls Close in its own destructor,
 // so that no server thread calls into it once it is gone. The server's lock is never held while
 // sending or while a handler runs, so a client that reads nothing holds up only the sends to it,
 // and those only until it is closed.
@@ -34,6 +37,8 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   // Port). False, and closed, when host is no such address, the socket cannot be made, the address
   // or port cannot be taken (also when another socket holds it) or listening fails, and when a Close
   // on another thread is under way (that Close ends whatever opens meanwhile, so nothing does).
+  // Opens and Closes at once, on any threads, all return, and the last one wins: an Open that
+  // begins to listen ends whatever another Open opened since this one closed the server.
   virtual bool Open(const std::string& host, unsigned short port);
   virtual bool IsOpen() const;
   // The port the server listens on, also when the system chose it; 0 while closed.
@@ -60,8 +65,9 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   virtual bool Send(int client, const char* data, int length);
   // The text's characters and its terminating zero.
   bool Broadcast(const std::string& text);
-  // Sends to every client connected when it begins, in the order of their numbers; true when every
-  // send succeeded (one to a client closed meanwhile fails).
+  // Sends to every client connected when it begins, to all of them at once: a client that takes
+  // nothing holds up none of the others. Returns once each has taken every byte or its send failed
+  // (as Send): true when every send succeeded (one to a client closed meanwhile fails).
   virtual bool Broadcast(const char* data, int length);
 
  protected:
@@ -71,6 +77,12 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   // stopped, while the client's thread may still be inside OnReceive. Not called for the clients that
   // Close or Open end. Does nothing here.
   virtual void OnClientClosed(int client);
+  // What the listener's thread asks of Windows Sockets where only a broken system fails, here so
+  // that a test can make it fail. Waits at most milliseconds for a client on the listening socket.
+  virtual SocketWait WaitForClient(std::uintptr_t listening, int milliseconds);
+  // Makes an accepted client's socket non-blocking, so that its sends wait in slices that a stop
+  // ends; false when that fails, and the client is then closed at once, without a number.
+  virtual bool SwitchToNonBlocking(std::uintptr_t socket);
 
  private:
   class Listener;
@@ -81,20 +93,25 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
 
   int ListenLoop(Listener& listener);
   void Accept(Listener& listener, std::uintptr_t socket);
-  // Marks the calling thread as one of this server's own: the listener's or a client's.
+  // Closes the server after the listener's wait or accept failed with error, unless the listener
+  // was stopped meanwhile.
+  void StopAfterFailure(Listener& listener, int error);
+  // Marks the calling thread as one of this server's own: a listener's or a client's.
   void ServeOnThisThread() const;
   // True on the server's own threads. They never wait for a client thread, so that two of them
-  // can never wait for each other. Only the listener is waited for (by Close or Open in OnReceive),
-  // and it waits for no thread: it takes the server's lock, which is only ever held briefly, and
-  // runs OnConnect.
+  // can never wait for each other. Only listeners are waited for, by Close or Open on any other
+  // thread, and never while the server's lock is held. A listener's thread takes that lock only
+  // briefly and runs OnConnect, where Close or Open waits at most for listeners that opened after
+  // its own: no threads ever wait for one another in a circle.
   bool IsServerThread() const;
   // Under lock_: stops listening and every client, forgets them and retires the clients. Returns
-  // the listener when the caller is to wait for it, outside the lock.
+  // the listener when the caller is to wait for it, outside the lock; on the listener's own thread,
+  // retires it instead.
   std::unique_ptr<Listener> StopEverything();
   // Under lock_: stops a connection and keeps it until its thread has ended.
   void Retire(const std::shared_ptr<Connection>& connection);
-  // Deletes the retired connections whose threads have ended, without waiting for any.
-  void DeleteEndedClients();
+  // Deletes the retired connections and listeners whose threads have ended, without waiting for any.
+  void DeleteEnded();
   std::shared_ptr<Connection> Find(int client);
 
   std::atomic<bool> open_;
@@ -107,7 +124,8 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   Threading::CriticalSection lock_;
   bool closeUnderWay_;  // on a thread that is not the server's; Open fails meanwhile
   std::unique_ptr<Listener> listener_;
-  // Listeners stopped from their own thread (Close or Open called in OnConnect), until they end.
+  // Listeners stopped on their own thread (Close or Open called in OnConnect, or listening that
+  // failed), until they have ended and are deleted.
   std::vector<std::unique_ptr<Listener>> retiredListeners_;
   // A sender keeps its own share of a connection while it sends outside the lock.
   std::map<int, std::shared_ptr<Connection>> clients_;

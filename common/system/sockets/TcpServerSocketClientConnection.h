@@ -1,10 +1,11 @@
 #pragma once
 
-#include "common/system/threading/CriticalSection.h"
 #include "common/system/threading/Thread.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Common::System::Sockets {
 
@@ -17,7 +18,7 @@ class TcpServerSocketClientConnection : public Threading::Thread {
  public:
   static constexpr int kBufferSize = 2048;
 
-  // Takes over the accepted socket; the thread starts at Start.
+  // Takes over the accepted socket, which the server has made non-blocking; the thread starts at Start.
   TcpServerSocketClientConnection(int number, TcpServerSocket* owner, std::uintptr_t socket);
   // Stops the connection, waits for its thread and closes the socket.
   ~TcpServerSocketClientConnection() override;
@@ -27,17 +28,28 @@ class TcpServerSocketClientConnection : public Threading::Thread {
   // waiting. A connection whose thread never started runs its (now empty) loop once, so that its
   // thread ends too.
   void Stop();
-  // Sends all bytes, waiting as long as the client takes none; false when sending fails or the
-  // connection is stopped first. Sends from several threads follow one another, each one whole.
-  bool Send(const char* data, int length);
+  // Sends all bytes to every one of the connections, to all of them at once, so that a client that
+  // takes nothing holds up only the send to it. Returns once each client has taken every byte or its
+  // send failed: true when none failed. A send fails when sending fails or its connection is stopped
+  // first (however long its client has been taking nothing). Sends from several threads to one
+  // connection follow one another, each one whole.
+  static bool SendToEach(const std::vector<std::shared_ptr<TcpServerSocketClientConnection>>& connections,
+                         const char* data, int length);
 
  private:
+  class Delivery;
+
+  // Sends as many of the bytes as the client takes without waiting: how many, or -1 when sending
+  // failed or the connection is stopped.
+  int SendWhatFits(const char* data, int length);
+
   char buffer_[kBufferSize];
   TcpServerSocket* owner_;
   std::uintptr_t socket_;
   int number_;
   std::atomic<bool> running_;
-  Threading::CriticalSection sending_;
+  // Taken by the one send under way to this connection.
+  std::atomic<bool> sendingTaken_;
 };
 
 }  // namespace Common::System::Sockets
