@@ -517,7 +517,13 @@ TEST_F(AudioEngineTest, StoredChannelsADirectSoundDeviceLacksGiveWayToItsSpeaker
       "Output channel 9 of \"Stereo Output\" dropped: the device's outputs are 0 to 1\n",
       "No output channel of \"Stereo Output\" is left: it takes the device's first outputs, 0; 1\n",
   };
-  for (const char* line : said) EXPECT_EQ(log.Count(line), 1) << line;
+  // Said each time the model hands the engine its two sets (at every driver change), as the stored set
+  // stays as it was.
+  const int handed = log.Count("=> SetIOConfiguration\n") / 2;
+  EXPECT_GE(handed, 1);
+  for (const char* line : said) EXPECT_EQ(log.Count(line), handed) << line << log.Text();
+  EXPECT_EQ(config->GetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Channels", "?"),
+            "7; 9");
   EXPECT_EQ(ActivatedChannels(log.Text()), "  Inputs:\n  Outputs:\n    Left Speaker\n    Right Speaker\n");
 }
 
