@@ -21,14 +21,25 @@ bool fileHasContent(const std::string& path) {
   return data.nFileSizeLow != 0 || data.nFileSizeHigh != 0;
 }
 
-// Keeps a settings file that could not be read, so that the next save does not silently
-// replace the user's settings; false when it could not be copied.
+// The name of the n-th copy kept of a damaged settings file: path.bad, path.2.bad, path.3.bad, ...
+std::string keptCopyName(const std::string& path, int number) {
+  return path + (number == 1 ? "" : "." + std::to_string(number)) + ".bad";
+}
+
+// Keeps a settings file that could not be read under the first copy name not taken yet, so that
+// neither the next save nor a later damaged file silently replaces the user's settings; false when it
+// could not be copied.
 bool keepUnreadableFile(const std::string& path) {
-  const std::string copy = path + ".bad";
-  if (CopyFileA(path.c_str(), copy.c_str(), FALSE)) {
-    Logging::theLogger.Error("Configuration file " + path + " could not be read; it is kept as " + copy +
-                             "\n");
-    return true;
+  std::string copy;
+  for (int number = 1;; ++number) {
+    copy = keptCopyName(path, number);
+    if (CopyFileA(path.c_str(), copy.c_str(), TRUE)) {
+      Logging::theLogger.Error("Configuration file " + path + " could not be read; it is kept as " + copy +
+                               "\n");
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
   }
   Logging::theLogger.Error("Configuration file " + path + " could not be read, nor copied to " + copy + "\n");
   return false;

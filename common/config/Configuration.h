@@ -16,9 +16,10 @@ namespace Common::Config {
 class Configuration {
  public:
   // Reads the file. A missing or empty file gives an empty store with a root named
-  // "Configuration"; a file that exists but cannot be read is logged and copied aside as path
-  // followed by ".bad" before the store starts empty, so the next save cannot destroy it unseen.
-  // When it cannot be copied either, Save leaves it as it is.
+  // "Configuration"; a file that exists but cannot be read is logged and copied aside before the
+  // store starts empty, so the next save cannot destroy it unseen: as path followed by ".bad", or
+  // when that is taken by a damaged file kept before, ".2.bad", ".3.bad" and so on (no kept copy is
+  // ever overwritten). When it cannot be copied either, Save leaves it as it is.
   explicit Configuration(const std::string& path);
   Configuration(const Configuration&) = delete;
   Configuration& operator=(const Configuration&) = delete;

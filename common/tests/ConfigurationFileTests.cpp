@@ -236,3 +236,27 @@ TEST_F(ConfigurationFileTest, AFileThatCanBeNeitherReadNorKeptAsideIsNeverOverwr
   EXPECT_TRUE(store.Save());
   EXPECT_EQ(Fixture, readFile(path));
 }
+
+TEST_F(ConfigurationFileTest, EveryDamagedFileIsKeptBesideTheOnesKeptBefore) {
+  const std::string damaged[] = {"<Configuration><Drivers>", "<Configuration></Config>", "<a><b>",
+                                 "<Configuration><!-- "};
+  const std::string copies[] = {bad, path + ".2.bad", path + ".3.bad", path + ".4.bad"};
+  RecordingDevice log;
+  Common::Logging::theLogger.AddDevice(&log, Common::Logging::Logger::AllLevels);
+  for (std::size_t i = 0; i < std::size(damaged); ++i) {
+    SCOPED_TRACE(i);
+    writeFile(path, damaged[i]);
+    log.lines.clear();
+    {
+      Configuration store(path);
+      store.SetString("Drivers/AudioSystem", "ASIO");
+      EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(std::vector<std::string>{"Configuration file " + path + " could not be read; it is kept as " +
+                                       copies[i] + "\n"},
+              log.lines);
+    for (std::size_t kept = 0; kept <= i; ++kept) EXPECT_EQ(damaged[kept], readFile(copies[kept])) << kept;
+    EXPECT_FALSE(exists(path + "." + std::to_string(i + 2) + ".bad"));
+  }
+  Common::Logging::theLogger.RemoveDevice(&log);
+}

@@ -1,8 +1,9 @@
 #include "host/core/DriverInfo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 #include "common/config/Configuration.h"
 #include "common/logging/Logger.h"
@@ -59,15 +60,35 @@ std::string JoinChannels(const std::vector<int>& channels) {
   return text;
 }
 
-std::vector<int> SplitChannels(const std::string& text) {
+// Why a field of a stored channel text is no channel number; empty when it is one.
+std::string FieldFault(const std::string& field, int& channel) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string::npos) return "it is empty";
+  const std::size_t last = field.find_last_not_of(' ');
+  const char* const begin = field.data() + first;
+  const char* const end = field.data() + last + 1;
+  const auto [stop, error] = std::from_chars(begin, end, channel);
+  if (error == std::errc::result_out_of_range) return "its number is out of range";
+  if (error != std::errc() || stop != end) return "it is no number";
+  return "";
+}
+
+// The channel numbers of a stored text, its fields separated by ";" (spaces around a number are
+// allowed). A field that is no channel number is dropped with a log line: an empty field, one that
+// is no number, or one whose number no int holds.
+std::vector<int> SplitChannels(const char* side, const std::string& name, const std::string& text) {
   std::vector<int> channels;
   std::size_t start = 0;
-  while (start <= text.size()) {
+  for (int field = 1; start <= text.size(); ++field) {
     std::size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
-    const std::string piece = text.substr(start, end - start);
-    const std::size_t digits = piece.find_first_not_of(' ');
-    channels.push_back(digits == std::string::npos ? 0 : std::atoi(piece.c_str() + digits));
+    int channel = 0;
+    const std::string fault = FieldFault(text.substr(start, end - start), channel);
+    if (fault.empty()) {
+      channels.push_back(channel);
+    } else {
+      theLogger.Warning("%s field %d of \"%s\" dropped: %s\n", side, field, name.c_str(), fault.c_str());
+    }
     start = end + 1;
   }
   return channels;
@@ -149,7 +170,7 @@ void DriverInfo::LoadChannels(const char* side, const std::string& name, std::ve
   const std::string configPath = DriverKey(GetAudioSystemName(), driver, false) + side + "/Config";
   const std::string key = configuration_->ElementPathWithAttribute(configPath, "Name", Sanitise(name), false);
   const std::string text = configuration_->GetString(key + "Channels", "");
-  if (!text.empty()) channels = SplitChannels(text);
+  if (!text.empty()) channels = SplitChannels(side, name, text);
 }
 
 bool DriverInfo::HasDriver() const {
@@ -160,25 +181,23 @@ void DriverInfo::SaveInputConfig(const std::string& system, const std::string& d
                                  const std::string& name, const std::vector<int>& channels) {
   SaveChannels(inputSide, system, driver, name, channels);
   if (driver == GetAudioDriverName())
-    logic_->PostCommand(new Commands::SetIOConfiguration(true, name, channels));
+    logic_->PostCommand(new Commands::SetIOConfiguration(
+        true, name, UsableChannels(true, name, channels, inputNames_.size())));
 }
 
 void DriverInfo::SaveOutputConfig(const std::string& system, const std::string& driver,
                                   const std::string& name, const std::vector<int>& channels) {
   SaveChannels(outputSide, system, driver, name, channels);
   if (driver == GetAudioDriverName())
-    logic_->PostCommand(new Commands::SetIOConfiguration(false, name, channels));
+    logic_->PostCommand(new Commands::SetIOConfiguration(false, name, PlayableOutputs(name, channels)));
 }
 
 void DriverInfo::SetInputConfig(const std::string& name, const std::vector<int>& channels) {
-  if (HasDriver())
-    SaveInputConfig(GetAudioSystemName(), GetAudioDriverName(), name,
-                    UsableChannels(true, name, channels, inputNames_.size()));
+  if (HasDriver()) SaveInputConfig(GetAudioSystemName(), GetAudioDriverName(), name, channels);
 }
 
 void DriverInfo::SetOutputConfig(const std::string& name, const std::vector<int>& channels) {
-  if (HasDriver())
-    SaveOutputConfig(GetAudioSystemName(), GetAudioDriverName(), name, PlayableOutputs(name, channels));
+  if (HasDriver()) SaveOutputConfig(GetAudioSystemName(), GetAudioDriverName(), name, channels);
 }
 
 std::vector<int> DriverInfo::PlayableOutputs(const std::string& name, const std::vector<int>& channels) {

@@ -13,6 +13,8 @@ class ILogic;
 // The audio settings model: filled by the engine's events on the GUI thread, its choices stored in
 // the configuration under "Drivers/". On every driver change it re-applies the stored channel sets
 // "Stereo Input" and "Stereo Output" and the stored rate and buffer size of that driver.
+// A channel set is stored exactly as the user gave it: only the set handed to the engine is fitted to
+// the open device, so a device that lacks some channels today takes nothing from what is stored.
 class DriverInfo : public IDriverInfo {
  public:
   // configuration may be null: then nothing is read or stored.
@@ -29,14 +31,17 @@ class DriverInfo : public IDriverInfo {
   const std::vector<double>& GetSampleRates() override { return sampleRates_; }
   const std::vector<std::string>& GetInputNames() override { return inputNames_; }
   const std::vector<std::string>& GetOutputNames() override { return outputNames_; }
+  // Stores the set as given. For the open driver the engine gets it with the channels the device
+  // does not have, and repeated ones, as -1 (none), each with a log line.
   void SaveInputConfig(const std::string& system, const std::string& driver, const std::string& name,
                        const std::vector<int>& channels) override;
-  // Channels the open device does not have, and repeated ones, become -1 (none), each with a log line.
   void SetInputConfig(const std::string& name, const std::vector<int>& channels) override;
+  // As SaveInputConfig; a set that keeps no output that way plays on the device's first two outputs.
   void SaveOutputConfig(const std::string& system, const std::string& driver, const std::string& name,
                         const std::vector<int>& channels) override;
-  // As SetInputConfig; a set that keeps no channel that way plays on the device's first two outputs.
   void SetOutputConfig(const std::string& name, const std::vector<int>& channels) override;
+  // A stored field that is no channel number (empty, no number, out of range) is left out, with a
+  // log line.
   void LoadInputConfig(const std::string& name, std::vector<int>& channels) override;
   void LoadOutputConfig(const std::string& name, std::vector<int>& channels) override;
   int GetMinBufferSize() override { return minBufferSize_; }

@@ -109,6 +109,14 @@ wxEND_EVENT_TABLE()
   outputs->Add(MakeLabel(this, "Right:"), 0, wxALIGN_CENTER_VERTICAL);
   outputs->Add(rightBox_, 1, wxEXPAND | wxALL, 5);
 
+  const std::array<wxComboBox*, 2> outputBoxes = {leftBox_, rightBox_};
+  for (std::size_t side = 0; side < outputBoxes.size(); ++side) {
+    outputBoxes[side]->Bind(wxEVT_COMBOBOX, [this, side](wxCommandEvent& event) {
+      picked_[side] = true;
+      event.Skip();
+    });
+  }
+
   auto* main = new wxBoxSizer(wxVERTICAL);
   main->Add(settings, 1, wxEXPAND | wxALL, 5);
   main->Add(outputs, 0, wxEXPAND | wxALL, 2);
@@ -179,6 +187,10 @@ void AudioDevicePanel::FillRatesAndOutputs() {
   if (rightBox_->GetSelection() == wxNOT_FOUND) {
     rightBox_->SetSelection(outputCount >= 2 ? 2 : 0);
   }
+  shownEntries_ = {leftBox_->GetSelection(), rightBox_->GetSelection()};
+  picked_ = {false, false};
+  shownOutputs_ =
+      channels.size() >= 2 ? channels : std::vector<int>{shownEntries_[0] - 1, shownEntries_[1] - 1};
   FillBufferSizes();
 }
 
@@ -234,7 +246,15 @@ void AudioDevicePanel::OnScroll(wxScrollEvent&) {
 }
 
 void AudioDevicePanel::StoreOutputPair() {
-  model_->SetOutputConfig(outputConfigName, {leftBox_->GetSelection() - 1, rightBox_->GetSelection() - 1});
+  std::vector<int> channels = shownOutputs_;
+  const std::array<const wxComboBox*, 2> outputBoxes = {leftBox_, rightBox_};
+  for (std::size_t side = 0; side < outputBoxes.size(); ++side) {
+    const int entry = outputBoxes[side]->GetSelection();
+    if (picked_[side] || entry != shownEntries_[side]) {
+      channels[side] = entry - 1;
+    }
+  }
+  model_->SetOutputConfig(outputConfigName, channels);
 }
 
 void AudioDevicePanel::OnAudioSystemSelected(wxCommandEvent& event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <array>
 #include <boost/signals2/trackable.hpp>
 #include <vector>
 
@@ -21,8 +22,8 @@ class AudioDevicePanel : public wxPanel, public boost::signals2::trackable {
   AudioDevicePanel(wxWindow* parent, IDriverInfo* model);
   ~AudioDevicePanel() override = default;
 
-  // Stores the output pair, configures the driver with the chosen rate and buffer size and
-  // starts it.
+  // Stores the output pair as the user picked it, configures the driver with the chosen rate and
+  // buffer size and starts it.
   void Apply();
 
   const std::vector<int>& GetBufferSizes() const { return bufferSizes_; }
@@ -55,6 +56,12 @@ class AudioDevicePanel : public wxPanel, public boost::signals2::trackable {
   wxSlider* bufferSlider_;
   wxComboBox* leftBox_;
   wxComboBox* rightBox_;
+  // The stored output set as FillRatesAndOutputs showed it, the entries it selected for it, and in
+  // which box (left, right) the user picked an entry since. A box the user left as it was keeps its
+  // stored channel, also one the device lacks today (shown as "<disabled>").
+  std::vector<int> shownOutputs_;
+  std::array<int, 2> shownEntries_{};
+  std::array<bool, 2> picked_{};
 
   wxDECLARE_EVENT_TABLE();
 };

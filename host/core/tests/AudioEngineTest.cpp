@@ -403,16 +403,15 @@ struct StoredChannelsCase {
   int dropped;          // channels the log says are dropped
   const char* activated;
   std::vector<int> sounding;  // the outputs that carry the plug-in's sound
-  std::vector<int> kept;      // the output set stored afterwards, which the settings dialog shows
 };
 
 TEST_F(AudioEngineTest, StoredChannelsTheDeviceLacksAreDroppedWithAWordAndTheLogNamesWhatPlays) {
   // The test device has two inputs and two outputs.
   const StoredChannelsCase cases[] = {
-      {"", "7; 9", 2, "  Inputs:\n  Outputs:\n    Output 1\n    Output 2\n", {0, 1}, {0, 1}},
-      {"4; 1", "5; 1", 2, "  Inputs:\n    Input 2\n  Outputs:\n    Output 2\n", {1}, {-1, 1}},
-      {"7; 9", "1; 1", 3, "  Inputs:\n  Outputs:\n    Output 2\n", {1}, {1, -1}},
-      {"-1; 0", "-1; 1", 0, "  Inputs:\n    Input 1\n  Outputs:\n    Output 2\n", {1}, {-1, 1}},
+      {"", "7; 9", 2, "  Inputs:\n  Outputs:\n    Output 1\n    Output 2\n", {0, 1}},
+      {"4; 1", "5; 1", 2, "  Inputs:\n    Input 2\n  Outputs:\n    Output 2\n", {1}},
+      {"7; 9", "1; 1", 3, "  Inputs:\n  Outputs:\n    Output 2\n", {1}},
+      {"-1; 0", "-1; 1", 0, "  Inputs:\n    Input 1\n  Outputs:\n    Output 2\n", {1}},
   };
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);  // no inputs: it writes 0.5 to both outputs
@@ -440,9 +439,64 @@ TEST_F(AudioEngineTest, StoredChannelsTheDeviceLacksAreDroppedWithAWordAndTheLog
       EXPECT_EQ(!samples.empty() && std::fabs(samples.back() - 0.5 * 2147483647.0) < 2.0, sounds)
           << stored << ", output " << channel;
     }
-    std::vector<int> kept;
-    Info().LoadOutputConfig("Stereo Output", kept);
-    EXPECT_EQ(kept, c.kept) << stored;
+    // What is stored stays the user's choice.
+    Info().StopDriver();
+    logic.reset();
+    ASSERT_TRUE(config->Save());
+    config = std::make_unique<Configuration>(path);
+    const std::string driver = "Drivers/DriverInfo/AudioSystem<0>/Driver<0>/";
+    EXPECT_EQ(config->GetString(driver + "Input/Config<0>/Channels", "?"), c.inputs) << stored;
+    EXPECT_EQ(config->GetString(driver + "Output/Config<0>/Channels", "?"), c.outputs) << stored;
+  }
+}
+
+struct DeviceDay {
+  long outputs;           // the outputs the device has that day
+  long getChannelsFails;  // it reports no channels at all
+  std::vector<int> sounding;
+};
+
+// A set chosen for an interface with eight outputs, on days it is not plugged in (the host then plays
+// on the two outputs of another device of that name) or reports no channels, and on days it is.
+TEST_F(AudioEngineTest, StoredSetsOutliveDaysOnDevicesThatLackTheirChannels) {
+  const DeviceDay days[] = {
+      {2, 0, {0, 1}}, {8, 1, {}}, {2, 0, {0, 1}}, {8, 0, {6, 7}}, {2, 0, {0, 1}}, {8, 0, {6, 7}},
+  };
+  WriteSettings(path, "ASIO", "Test ASIO", "", "6; 7");
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);  // no inputs: it writes 0.5 to both outputs
+  int dayNumber = 0;
+  for (const DeviceDay& day : days) {
+    SCOPED_TRACE("day " + std::to_string(++dayNumber));
+    TestAsio::Config device;
+    device.outputs = day.outputs;
+    device.getChannelsFails = day.getChannelsFails;
+    asio.Configure(device);
+    config = std::make_unique<Configuration>(path);
+    MakeLogic();
+    ASSERT_EQ(Info().GetAudioDriverName(), "Test ASIO");
+    logic->CreatePlugin(plugin.Path());
+    Settle();
+    Info().StartDriver();
+    Settle();
+    // News of the driver (a reset): the model applies the stored sets again.
+    Audio().OnDriverCapsChanged();
+    Settle();
+    ASSERT_EQ(logic->IsAudioRunning(), !day.sounding.empty());
+    if (logic->IsAudioRunning()) {
+      ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 2), kMutedBlocks + 2);
+      for (long channel = 0; channel < day.outputs; ++channel) {
+        const std::vector<long> samples = asio.Output(channel);
+        const bool sounds = std::count(day.sounding.begin(), day.sounding.end(), channel) > 0;
+        EXPECT_EQ(!samples.empty() && std::fabs(samples.back() - 0.5 * 2147483647.0) < 2.0, sounds)
+            << "output " << channel;
+      }
+    }
+    Info().StopDriver();
+    logic.reset();
+    ASSERT_TRUE(config->Save());
+    EXPECT_EQ(config->GetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Channels", "?"),
+              "6; 7");
   }
 }
 
@@ -463,7 +517,13 @@ TEST_F(AudioEngineTest, StoredChannelsADirectSoundDeviceLacksGiveWayToItsSpeaker
       "Output channel 9 of \"Stereo Output\" dropped: the device's outputs are 0 to 1\n",
       "No output channel of \"Stereo Output\" is left: it takes the device's first outputs, 0; 1\n",
   };
-  for (const char* line : said) EXPECT_EQ(log.Count(line), 1) << line;
+  // Said each time the model hands the engine its two sets (at every driver change), as the stored set
+  // stays as it was.
+  const int handed = log.Count("=> SetIOConfiguration\n") / 2;
+  EXPECT_GE(handed, 1);
+  for (const char* line : said) EXPECT_EQ(log.Count(line), handed) << line << log.Text();
+  EXPECT_EQ(config->GetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Channels", "?"),
+            "7; 9");
   EXPECT_EQ(ActivatedChannels(log.Text()), "  Inputs:\n  Outputs:\n    Left Speaker\n    Right Speaker\n");
 }
 

@@ -14,6 +14,7 @@
 #include "host/core/commands/SetAudioSystem.h"
 #include "host/core/commands/SetIOConfiguration.h"
 #include "host/core/tests/FakeLogic.h"
+#include "host/drivers/tests/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {
@@ -143,6 +144,7 @@ TEST_F(DriverInfoTest, ChannelSetsUseOnlyTheDevicesChannelsEachOnce) {
       {"0; 0", {0, -1}}, {"1; 0; 1", {1, 0, -1}}, {"5; 1", {-1, 1}}, {"-1; 0", {-1, 0}},   {"2", {0, 1}},
       {"0; 1", {0, 1}},  {"7; 9", {0, 1}},        {"-1; 7", {0, 1}}, {"-1; -1", {-1, -1}}, {"", {}},
   };
+  // What is stored stays as it was: only the engine's set is fitted to the device.
   for (const StoredSetCase& c : cases) {
     config->SetString(stored, c.stored);
     logic.commands.clear();
@@ -150,16 +152,16 @@ TEST_F(DriverInfoTest, ChannelSetsUseOnlyTheDevicesChannelsEachOnce) {
     const auto sets = logic.Posted<Commands::SetIOConfiguration>();
     ASSERT_EQ(sets.size(), 2u) << c.stored;
     EXPECT_EQ(sets[1]->Channels(), c.used) << c.stored;
-    std::vector<int> kept;
-    info->LoadOutputConfig("Stereo Output", kept);
-    EXPECT_EQ(kept, c.used) << c.stored;
+    EXPECT_EQ(config->GetString(stored, "?"), c.stored);
   }
 
+  const std::string storedInputs = driverElement + "Input/Config<0>/Channels";
   logic.commands.clear();
   info->SetInputConfig("Stereo Input", {2, 2, 3, 0});  // three inputs
   const auto sets = logic.Posted<Commands::SetIOConfiguration>();
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0]->Channels(), (std::vector<int>{2, -1, -1, 0}));
+  EXPECT_EQ(config->GetString(storedInputs, "?"), "2; 2; 3; 0");
 
   // Inputs a new device does not use either: a set that loses them all keeps none.
   logic.commands.clear();
@@ -167,6 +169,43 @@ TEST_F(DriverInfoTest, ChannelSetsUseOnlyTheDevicesChannelsEachOnce) {
   const auto inputs = logic.Posted<Commands::SetIOConfiguration>();
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0]->Channels(), (std::vector<int>{-1, -1}));
+  EXPECT_EQ(config->GetString(storedInputs, "?"), "7; 9");
+}
+
+TEST_F(DriverInfoTest, StoredSetsOutliveDevicesThatLackTheirChannels) {
+  ListAndChange("Test ASIO", 44100.0, 256);
+  info->SetInputConfig("Stereo Input", {4, 2});
+  info->SetOutputConfig("Stereo Output", {6, 7});
+  const std::vector<std::string> eight = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  struct Device {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::vector<int> playedInputs;
+    std::vector<int> playedOutputs;
+  };
+  // Today's two-channel device, one that reports no channels at all, and the one the sets were made for.
+  const Device days[] = {
+      {{"In 1", "In 2"}, {"Out 1", "Out 2"}, {-1, -1}, {0, 1}},
+      {{}, {}, {-1, -1}, {-1, -1}},
+      {{"In 1", "In 2"}, {"Out 1", "Out 2"}, {-1, -1}, {0, 1}},
+      {eight, eight, {4, 2}, {6, 7}},
+  };
+  for (const Device& day : days) {
+    SCOPED_TRACE(day.outputs.size());
+    Reload();
+    for (int change = 0; change < 2; ++change) {
+      logic.commands.clear();
+      info->OnAudioSystemListChanged({"ASIO", "DirectSound"});
+      info->OnAudioDriverListChanged(0, {"Other", "Test ASIO"});
+      info->OnAudioDriverChanged(1, 44100.0, 256, {44100.0}, 64, 2048, -1, day.inputs, day.outputs);
+      const auto sets = logic.Posted<Commands::SetIOConfiguration>();
+      ASSERT_EQ(sets.size(), 2u);
+      EXPECT_EQ(sets[0]->Channels(), day.playedInputs);
+      EXPECT_EQ(sets[1]->Channels(), day.playedOutputs);
+    }
+    EXPECT_EQ(config->GetString(driverElement + "Input/Config<0>/Channels", ""), "4; 2");
+    EXPECT_EQ(config->GetString(driverElement + "Output/Config<0>/Channels", ""), "6; 7");
+  }
 }
 
 struct StoredRateCase {
@@ -215,11 +254,28 @@ TEST_F(DriverInfoTest, StoredValuesThatAreNoRateOrSizeAreNeverAskedFor) {
 struct ChannelTextCase {
   const char* text;
   std::vector<int> channels;
+  std::vector<std::string> said;  // the log lines, each after "Input field "
 };
 
-TEST_F(DriverInfoTest, ChannelTextsLoadAsLists) {
+TEST_F(DriverInfoTest, ChannelTextsLoadAsListsWithoutTheFieldsThatAreNoChannelNumber) {
   const ChannelTextCase cases[] = {
-      {"0; 1", {0, 1}}, {"3", {3}}, {"", {}}, {"5;7", {5, 7}}, {"  ; 2", {0, 2}}, {"12;   4; 9", {12, 4, 9}},
+      {"0; 1", {0, 1}, {}},
+      {"3", {3}, {}},
+      {"", {}, {}},
+      {"5;7", {5, 7}, {}},
+      {"12;   4; 9", {12, 4, 9}, {}},
+      {" 3 ; -1 ", {3, -1}, {}},
+      {"  ; 2", {2}, {"1 of \"Mine\" dropped: it is empty"}},
+      {"7;", {7}, {"2 of \"Mine\" dropped: it is empty"}},
+      {";", {}, {"1 of \"Mine\" dropped: it is empty", "2 of \"Mine\" dropped: it is empty"}},
+      {"1; x; 2", {1, 2}, {"2 of \"Mine\" dropped: it is no number"}},
+      {"4a; 5", {5}, {"1 of \"Mine\" dropped: it is no number"}},
+      {"1 2; +3; 0x4",
+       {},
+       {"1 of \"Mine\" dropped: it is no number", "2 of \"Mine\" dropped: it is no number",
+        "3 of \"Mine\" dropped: it is no number"}},
+      {"99999999999999999999; 1", {1}, {"1 of \"Mine\" dropped: its number is out of range"}},
+      {"2147483647; -2147483649", {2147483647}, {"2 of \"Mine\" dropped: its number is out of range"}},
   };
   ListAndChange("Test ASIO", 44100.0, 256);
   const std::string key = config->ElementPathWithAttribute(
@@ -229,9 +285,13 @@ TEST_F(DriverInfoTest, ChannelTextsLoadAsLists) {
       "Name", "Mine", true);
   for (const ChannelTextCase& c : cases) {
     config->SetString(key + "Channels", c.text);
+    LogCapture log;
     std::vector<int> loaded{99};
     info->LoadInputConfig("Mine", loaded);
     EXPECT_EQ(loaded, c.channels) << '"' << c.text << '"';
+    std::string said;
+    for (const std::string& line : c.said) said += "Input field " + line + "\n";
+    EXPECT_EQ(log.Text(), said) << '"' << c.text << '"';
   }
 }
 

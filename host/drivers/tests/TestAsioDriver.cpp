@@ -197,6 +197,7 @@ class TestDriver final : public IASIO {
   }
   ASIOError getChannels(long* inputs, long* outputs) override {
     record("getChannels");
+    if (m_config.getChannelsFails) return AsioResult::HardwareMalfunction;
     *inputs = m_config.inputs;
     *outputs = m_config.outputs;
     return AsioResult::Ok;

@@ -33,6 +33,8 @@ struct Config {
   long initSucceeds = 1;
   long createBuffersFails = 0;
   long startFails = 0;
+  // getChannels fails and reports no channels, as a device may while it is not ready.
+  long getChannelsFails = 0;
   // Blocks run from the driver's own thread every timerPeriodMs once started; stop() waits for it.
   long timerThread = 0;
   long timerPeriodMs = 2;

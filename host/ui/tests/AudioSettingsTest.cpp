@@ -14,6 +14,16 @@ namespace {
 
 using Testing::FakeDriverInfo;
 
+// The user picks an entry of a list box.
+void Choose(wxComboBox* box, int entry) {
+  box->SetSelection(entry);
+  wxCommandEvent event(wxEVT_COMBOBOX, box->GetId());
+  event.SetEventObject(box);
+  event.SetString(box->GetString(entry));
+  event.SetInt(entry);
+  box->GetEventHandler()->ProcessEvent(event);
+}
+
 class AudioSettingsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -29,14 +39,6 @@ class AudioSettingsTest : public testing::Test {
   }
   void TearDown() override { dialog->Destroy(); }
 
-  void Choose(wxComboBox* box, int entry) {
-    box->SetSelection(entry);
-    wxCommandEvent event(wxEVT_COMBOBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetString(box->GetString(entry));
-    event.SetInt(entry);
-    box->GetEventHandler()->ProcessEvent(event);
-  }
   // What the dialog's OK button applies.
   void PressOk() { panel->Apply(); }
   std::vector<int> StoredPair(const std::string& driver) {
@@ -142,6 +144,45 @@ TEST_F(AudioSettingsTest, ConfigPanelButtonOpensTheDriversOwnPanel) {
   wxCommandEvent click(wxEVT_BUTTON, 1004);
   panel->GetEventHandler()->ProcessEvent(click);
   EXPECT_EQ(1, model.configPanelShown);
+}
+
+// An output box the user leaves as it is.
+constexpr int kUntouched = -2;
+
+struct OutputPickCase {
+  std::vector<int> stored;
+  int left;  // the entry the user picks, or kUntouched
+  int right;
+  std::vector<int> expected;  // stored after OK
+};
+
+// A stored pair may name outputs today's device lacks ("<disabled>" shows them): OK keeps them
+// until the user picks another entry in that box, "<disabled>" too.
+TEST(AudioSettingsOutputs, OkChangesTheStoredPairOnlyByWhatTheUserPicks) {
+  const OutputPickCase cases[] = {
+      {{6, 7}, kUntouched, kUntouched, {6, 7}},   {{6, 7}, 2, kUntouched, {1, 7}},
+      {{6, 7}, kUntouched, 0, {6, -1}},           {{6, 7}, 1, 2, {0, 1}},
+      {{-1, 5}, kUntouched, kUntouched, {-1, 5}}, {{1, 0}, kUntouched, kUntouched, {1, 0}},
+      {{1, 0}, 0, kUntouched, {-1, 0}},           {{0, 9, 3}, 2, kUntouched, {1, 9, 3}},
+      {{}, kUntouched, kUntouched, {0, 1}},       {{}, kUntouched, 0, {0, -1}},
+  };
+  for (const OutputPickCase& c : cases) {
+    FakeDriverInfo model;
+    model.AddSystem("ASIO", {{"Two", {44100.0}, 44100.0, 256, 64, 2048, -1, {"Out 1", "Out 2"}}});
+    model.outputSets["ASIO/Two/Stereo Output"] = c.stored;
+    model.SelectAudioSystem(0);
+    auto* dialog = new AudioMidiDialog(nullptr, &model);
+    AudioDevicePanel* panel = dialog->GetPanel();
+    const std::pair<wxComboBox*, int> picks[] = {{panel->GetLeftOutputBox(), c.left},
+                                                 {panel->GetRightOutputBox(), c.right}};
+    for (const auto& [box, entry] : picks) {
+      if (entry != kUntouched) Choose(box, entry);
+    }
+    panel->Apply();
+    EXPECT_EQ(c.expected, model.outputSets["ASIO/Two/Stereo Output"])
+        << testing::PrintToString(c.stored) << " " << c.left << " " << c.right;
+    dialog->Destroy();
+  }
 }
 
 TEST(AudioSettingsLimits, AHugeMaximumGivesAFiniteListOfSizes) {
