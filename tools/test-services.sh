@@ -57,6 +57,17 @@ stop_display() {
   QZ_XVFB_PID=
 }
 
+# Whether the X display that DISPLAY names answers; says what to do when it does not. A stale value in
+# a terminal or a closed SSH forwarding names one that is not there: programs started on it would run
+# without windows, where nobody could ask them to close.
+display_answers() {  # name of the command, for the message
+  timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+  echo "$1: the X display $DISPLAY that DISPLAY names does not answer. Unset DISPLAY to play on a" \
+    "private display, or make $DISPLAY answer (start its X server, or reconnect the SSH session that" \
+    "forwards it)." >&2
+  return 1
+}
+
 # A PulseAudio server of this run alone, reached through its own socket: what one run plays and
 # records never mixes with another's.
 start_sound_server() {
