@@ -3,9 +3,12 @@
 # build's bin folder), and returns when it has ended: play.sh folder
 # Uses the desktop's X display and sound server when there are any; else starts private ones. Ctrl+C
 # ends the program as its own quit does, settings saved, and then all that this script started.
+# A display that DISPLAY names but that does not answer ends it at once, before it starts anything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$(cd "$1" && pwd)
+source "$root/tools/test-services.sh"
+[ -z "${DISPLAY:-}" ] || display_answers play.sh || exit 1
 
 # Without settings the program starts silent and asks about the audio in a dialog, which nobody can
 # answer on a private display: settings that play DirectSound go beside it then, at blocks of 1024
@@ -14,7 +17,6 @@ folder=$(cd "$1" && pwd)
 source "$root/tools/directsound-config.sh"
 [ -e "$folder/Quillam.cfg" ] || write_directsound_config "$folder/Quillam.cfg" 1024
 
-source "$root/tools/test-services.sh"
 trap stop_test_services EXIT
 private_display=no
 if [ -z "${DISPLAY:-}" ]; then
@@ -47,6 +49,8 @@ class ClientMessage(ctypes.Structure):  # an XClientMessageEvent in the size of 
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("rest", ctypes.c_long * 12)]
 
 display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("play.sh: the X display does not answer: the request was not sent")
 for window in map(int, sys.argv[1:]):
     event = ClientMessage(type=33, window=window, format=32,
                           message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))

@@ -57,6 +57,17 @@ stop_display() {
   QZ_XVFB_PID=
 }
 
+# Whether the X display that DISPLAY names answers; says what to do when it does not. A stale value in
+# a terminal or a closed SSH forwarding names one that is not there: programs started on it would run
+# without windows, where nobody could ask them to close.
+display_answers() {  # name of the command, for the message
+  timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+  echo "$1: the X display $DISPLAY that DISPLAY names does not answer. Unset DISPLAY to play on a" \
+    "private display, or make $DISPLAY answer (start its X server, or reconnect the SSH session that" \
+    "forwards it)." >&2
+  return 1
+}
+
 # A PulseAudio server of this run alone, reached through its own socket: what one run plays and
 # records never mixes with another's.
 start_sound_server() {
@@ -94,11 +105,14 @@ stop_sound_server() {
 # ends. The input's only writer is a small process that lasts as long as this shell: the shell
 # itself must not hold it, or every program it starts, Wine's background programs among them,
 # would inherit it and the interpreter would never see the end of its input.
-# Every program of the session carries its mark, QZ_WINE_SESSION, in its environment: the end of the
-# session ends no program that another session or the user started in the same prefix.
+# Every program that the run starts once the session is up carries its mark, QZ_WINE_SESSION, in its
+# environment: the end of the session ends those of them that never ended, and no program that another
+# session or the user started in the same prefix. The background programs carry no mark: once other
+# programs of the prefix run, those use them too, and they end on their own shortly after the last
+# program of the prefix has ended.
 start_wine_session() {  # prefix (absolute)
   use_wine_prefix "$1" || service_failed "the Wine prefix $1 could not be made" || return
-  export QZ_WINE_SESSION="$BASHPID-$(date +%s%N)"
+  unset QZ_WINE_SESSION  # the mark of a session that this one runs in, which its programs must not carry
   QZ_WINE_KEEPER_FIFO=$(mktemp -u)
   mkfifo "$QZ_WINE_KEEPER_FIFO"
   setsid tail --pid=$$ -f /dev/null >"$QZ_WINE_KEEPER_FIFO" &
@@ -107,7 +121,8 @@ start_wine_session() {  # prefix (absolute)
   QZ_WINE_KEEPER=$!
   # Returns once the session is up.
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 && kill -0 "$QZ_WINE_KEEPER" 2>/dev/null ||
-    service_failed "the Wine session in $WINEPREFIX did not start"
+    service_failed "the Wine session in $WINEPREFIX did not start" || return
+  export QZ_WINE_SESSION="$BASHPID-$(date +%s%N)"
 }
 
 stop_wine_session() {
@@ -115,58 +130,87 @@ stop_wine_session() {
   kill "$QZ_WINE_KEEPER_INPUT" 2>/dev/null || true  # the interpreter reads the end of its input and leaves
   QZ_WINE_KEEPER_INPUT=
   rm -f "$QZ_WINE_KEEPER_FIFO"
-  # Wine's background programs and then the server follow, when this session started them; the
-  # display must outlive them. Whatever of the session still runs after a short wait (a program of
-  # the run that never ended) is ended.
+  # Whatever of the session's own programs still runs after a short wait (a program of the run that
+  # never ended) is ended.
   local left
   left=$(wait_for_session_end "$QZ_WINE_END_PATIENCE")
   if [ -n "$left" ]; then
     echo "test services: Wine programs still running after ${QZ_WINE_END_PATIENCE} s, ended:" >&2
     cut -d' ' -f3- <<<"$left" | sort -u | sed 's/^/  /' >&2
-    end_session_processes "$left"
+    end_marked_processes "$left" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
   fi
   wait "$QZ_WINE_KEEPER" 2>/dev/null || true
   QZ_WINE_KEEPER=
+  # Wine's background programs and then the server follow, a few seconds after the last program of
+  # the prefix; the display must outlive them. While other programs of the prefix still run, they are
+  # left to those.
+  timeout "$QZ_WINE_END_PATIENCE" wineserver -w 2>/dev/null || true
 }
 
 # Waits up to the given number of seconds for the session's programs to end; prints those left.
+# Every process's environment is looked through at the start and once those found have ended (for
+# any that they started meanwhile); in between, only the processes found are watched.
 wait_for_session_end() {  # seconds
-  local left
-  for _ in $(seq $(($1 * 10))); do
-    left=$(session_processes)
-    [ -n "$left" ] || return 0
+  local rounds=$(($1 * 10)) left
+  left=$(session_processes)
+  while [ -n "$left" ]; do
+    if [ "$rounds" -eq 0 ]; then
+      session_processes
+      return 0
+    fi
     sleep 0.1
+    rounds=$((rounds - 1))
+    left=$(still_running "$left")
+    [ -n "$left" ] || left=$(session_processes)
   done
-  session_processes
 }
 
 # Wine's programs of this session, a line each: process id, start time and command line.
 session_processes() {
+  marked_processes "QZ_WINE_SESSION=$QZ_WINE_SESSION" | while read -r pid start rest; do
+    case $(readlink "/proc/$pid/exe" 2>/dev/null) in */wine*) echo "$pid $start $rest" ;; esac
+  done
+}
+
+# The processes whose environment holds the mark given, a line each: process id, start time and
+# command line.
+marked_processes() {  # variable=value
   local environ pid
-  for environ in $(grep -lzxF "QZ_WINE_SESSION=$QZ_WINE_SESSION" /proc/[0-9]*/environ 2>/dev/null); do
+  for environ in $(grep -lzxF "$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${environ#/proc/}; pid=${pid%/environ}
-    case $(readlink "/proc/$pid/exe" 2>/dev/null) in */wine*) ;; *) continue ;; esac
     echo "$pid $(process_start "$pid") $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')"
   done
 }
 
-# Ends the processes listed by session_processes. Each is checked again right before: a process
-# that ended meanwhile and left its id to another one is not the one listed, and is left alone.
-end_session_processes() {  # list
+# The processes of a list as marked_processes prints it that still run: those that ended are left
+# out, also when their ids belong to other processes now.
+still_running() {  # list
+  local pid start rest
+  while read -r pid start rest; do
+    [ -n "$pid" ] && [ "$(process_start "$pid")" = "$start" ] && echo "$pid $start $rest"
+  done <<<"$1"
+  return 0
+}
+
+# Ends the processes of a list as marked_processes prints it. Each is checked again right before: a
+# process that ended meanwhile and left its id to another one is not the one listed, and is left alone.
+end_marked_processes() {  # list, variable=value
   local pid start rest
   while read -r pid start rest; do
     if [ -n "$pid" ] && [ "$(process_start "$pid")" = "$start" ] &&
-       grep -qzxF "QZ_WINE_SESSION=$QZ_WINE_SESSION" "/proc/$pid/environ" 2>/dev/null; then
+       grep -qzxF "$2" "/proc/$pid/environ" 2>/dev/null; then
       kill -9 "$pid" 2>/dev/null || true
     fi
   done <<<"$1"
 }
 
-# When the process started, in clock ticks after boot; nothing when it has gone.
+# When the process started, in clock ticks after boot; nothing when it has gone or only its exit
+# status is left (a child of the shell that has not been waited for).
 process_start() {  # process id
   local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
   stat=${stat##*) }
   set -- $stat
+  [ "$1" != Z ] || return 0
   echo "${20}"
 }

@@ -21,22 +21,22 @@ use_wine_prefix() {  # prefix (absolute)
 # Marks a prefix set up as below; a prefix set up before the last change here is set up again.
 prefix_ready=.done-3
 
-# Once per prefix, also when several programs start at once on a fresh one. A prefix that exists
-# already (one that QZ_WINEPREFIX names) only gets the fonts the programs draw with.
+# Once per prefix, also when several programs start at once on a fresh one: the first holds the lock
+# of the prefix's folder itself, which leaves no file beside it. A prefix that exists already (one
+# that QZ_WINEPREFIX names) only gets the fonts the programs draw with.
 create_wine_prefix() {
-  mkdir -p "$(dirname "$WINEPREFIX")"
+  mkdir -p "$WINEPREFIX"
   (
     flock 9
     [ -f "$WINEPREFIX/$prefix_ready" ] && exit 0
     echo "setting up the Wine prefix $WINEPREFIX" >&2
-    mkdir -p "$WINEPREFIX"
     [ -f "$WINEPREFIX/system.reg" ] || wineboot -i </dev/null >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f \
       </dev/null >/dev/null 2>&1
     install_marlett_font
     wineserver -w
     touch "$WINEPREFIX/$prefix_ready"
-  ) 9>"$WINEPREFIX.lock"
+  ) 9<"$WINEPREFIX"
 }
 
 # Wine draws the buttons of the window captions that it draws itself with the Marlett font; without

@@ -2,7 +2,10 @@
 # The Wine session that the test command and the run command start and end (tools/test-services.sh):
 # - the test run's programs use a prefix of their own, not the run command's build/wineprefix;
 # - at its end a session ends its own programs that never end, and no Wine program that it did not
-#   start, here one started before it in the same prefix;
+#   start: neither one started before it in the same prefix nor one started after it, which then uses
+#   the wine server and background programs that the session started, and keeps them;
+# - the wait for the session's programs to end looks through every process's environment at its
+#   start and its end, not at every round;
 # - a listed process is ended only while it is still the one listed: same start time and mark.
 # Usage: wine_session.sh <build folder> <prefix for the check>
 set -u
@@ -16,17 +19,17 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Whether a child of this script runs: it stays a zombie, with its id, until it is waited for.
+# Whether a process runs; a child of this script that ended stays, until it is waited for, with its id.
 running() {  # process id
-  local state
-  state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]
+  [ -n "$(process_start "$1")" ]
 }
 
 # The test command's session, in which this script runs.
 [ "${WINEPREFIX:-}" = "$build/test-wineprefix" ] && [ "${QZ_WINEPREFIX:-}" = "$WINEPREFIX" ] ||
   fail "the tests run in the prefix ${WINEPREFIX:-(none)}, not in their own $build/test-wineprefix"
 
-# Each Wine program below waits for the end of its input, which it gets when the writer is ended.
+# Each Wine program below runs a command interpreter on what it reads, and ends with the end of its
+# input, which it gets when the writer is ended.
 work=$(mktemp -d)
 writers=()
 trap 'kill "${writers[@]}" 2>/dev/null; rm -rf "$work"' EXIT
@@ -34,24 +37,66 @@ waiting_program() {  # name; sets started
   mkfifo "$work/$1"
   sleep infinity >"$work/$1" &
   writers+=($!)
-  wine cmd.exe <"$work/$1" >/dev/null 2>&1 &
+  QZ_SESSION_CHECK=$$ wine cmd.exe <"$work/$1" >"$work/$1.txt" 2>&1 &
   started=$!
 }
 
-# A program of another session, or of the user, that runs in the prefix before the session starts.
+# Waits up to ten seconds for a child of this script to end.
+wait_for_end() {  # process id
+  for _ in $(seq 100); do
+    running "$1" || return 0
+    sleep 0.1
+  done
+  ! running "$1"
+}
+
+# Counts how often every process's environment is looked through.
+eval "$(declare -f session_processes | sed '1s/session_processes/all_session_processes/')"
+session_processes() {
+  echo >>"$work/scans"
+  all_session_processes
+}
+
 export QZ_WINEPREFIX=$prefix
 unset QZ_WINE_SESSION
 use_wine_prefix "$prefix"
-waiting_program other
-other=$started
-wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+wineserver -w
 
+# The session starts the prefix's server; a program that it did not start runs in the prefix after it.
 if start_wine_session "$prefix"; then
+  after_mark=$QZ_WINE_SESSION
+  unset QZ_WINE_SESSION
+  waiting_program after
+  after=$started
+  export QZ_WINE_SESSION=$after_mark
   waiting_program stuck
   stuck=$started
+  rm -f "$work/scans"
   QZ_WINE_END_PATIENCE=2 stop_wine_session 2>"$work/stop.txt"
   grep -q "cmd.exe" "$work/stop.txt" || fail "the session's end named no program that it ended"
   ! running "$stuck" || fail "the session's own program that never ends still runs after the session"
+  [ "$(wc -l <"$work/scans")" -le 2 ] ||
+    fail "the wait for the session's end looked through every process's environment $(wc -l <"$work/scans") times"
+  # Wine's programs that it shares with the session outlive the session: it still runs commands.
+  echo "echo still running" 1<>"$work/after"
+  kill "${writers[0]}"
+  if ! wait_for_end "$after"; then
+    fail "a Wine program that the session did not start, started after it, did not end with its input"
+  elif ! grep -q ">still running" "$work/after.txt"; then
+    fail "a Wine program that the session did not start, started after it, stopped with the session"
+  fi
+else
+  fail "the Wine session did not start"
+fi
+timeout 10 wineserver -w
+
+# A program of another session, or of the user, that runs in the prefix before the session starts.
+unset QZ_WINE_SESSION
+waiting_program other
+other=$started
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+if start_wine_session "$prefix"; then
+  QZ_WINE_END_PATIENCE=2 stop_wine_session 2>/dev/null
   running "$other" || fail "the session's end ended a Wine program that it did not start"
 else
   fail "the Wine session did not start"
@@ -60,16 +105,18 @@ fi
 # A process of the session, listed with a start time that is not its own: another process now.
 sleep infinity &
 sleeper=$!
-end_session_processes "$sleeper 1 sleep infinity"
+end_marked_processes "$sleeper 1 sleep infinity" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
 running "$sleeper" || fail "a process that was not the one listed was ended"
-end_session_processes "$sleeper $(process_start "$sleeper") sleep infinity"
+end_marked_processes "$sleeper $(process_start "$sleeper") sleep infinity" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
 ! running "$sleeper" || fail "the process listed was not ended"
 kill "$sleeper" 2>/dev/null
 wait "$sleeper" 2>/dev/null
 
-# The other program ends with its input, and the prefix's server after it.
+# The other program ends with its input, and the prefix's server after it. What this check started
+# and still runs, after a failure, is ended.
 kill "${writers[@]}" 2>/dev/null
-wait "$other" 2>/dev/null
-wineserver -w
+wait_for_end "$other"
+timeout 10 wineserver -w
+end_marked_processes "$(marked_processes "QZ_SESSION_CHECK=$$")" "QZ_SESSION_CHECK=$$"
 [ "$failures" -eq 0 ] && echo "passed"
 exit $((failures > 0))
