@@ -61,12 +61,13 @@ class AudioEngineTest : public ::testing::Test {
   IDriverInfo& Info() { return *logic->GetDriverInfo(); }
   AudioEngine& Audio() { return *logic->GetEngine()->GetAudioEngine(); }
 
-  // Selects the test driver with both stereo sets, hosts a plug-in and starts the driver.
-  IPlugin* StartWith(const std::string& pluginPath) {
+  // Selects the test driver with the stereo output and the given inputs, hosts a plug-in and starts
+  // the driver.
+  IPlugin* StartWith(const std::string& pluginPath, const std::vector<int>& inputs = {0, 1}) {
     MakeLogic();
     Info().SelectAudioDriverByName("Test ASIO");
     Settle();
-    Info().SetInputConfig("Stereo Input", {0, 1});
+    Info().SetInputConfig("Stereo Input", inputs);
     Info().SetOutputConfig("Stereo Output", {0, 1});
     IPlugin* added = nullptr;
     logic->PluginAdded.connect([&added](IPlugin* plugin) { added = plugin; });
@@ -495,6 +496,22 @@ TEST_F(AudioEngineTest, APluginWithMoreOutputsThanTheHostCarriesIsRefusedAndBloc
   ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 2), kMutedBlocks + 2);
   EXPECT_TRUE(plugin.Lines("process").empty());
   EXPECT_EQ(asio.Output(0).back(), 0);
+}
+
+TEST_F(AudioEngineTest, WhatAPluginIsGivenAsSilenceIsSilenceInEveryBlockThoughItWritesIntoIt) {
+  TestAsio::Config driver;
+  for (long& sample : driver.inputPattern) sample = 1 << 28;
+  asio.Configure(driver);
+  // Driver input 0 feeds the plug-in's first input; its second reads silence. It passes both on and
+  // then writes 0.3 into them.
+  ASSERT_NE(StartWith(Testing::PluginPath("input_scratch_plugin"), {0}), nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 3), kMutedBlocks + 3);
+  const std::vector<long> passed = asio.Output(0);
+  const std::vector<long> silent = asio.Output(1);
+  ASSERT_EQ(passed.size(), static_cast<std::size_t>((kMutedBlocks + 3) * 256));
+  ASSERT_EQ(silent.size(), passed.size());
+  EXPECT_NEAR(passed.back(), 1L << 28, 1) << "the plug-in passes its input on";
+  for (std::size_t i = 0; i < silent.size(); ++i) ASSERT_EQ(silent[i], 0) << "sample " << i;
 }
 
 TEST_F(AudioEngineTest, StoredDriverRateAndSizeComeBackAtTheNextStart) {
