@@ -514,6 +514,18 @@ TEST_F(AudioEngineTest, WhatAPluginIsGivenAsSilenceIsSilenceInEveryBlockThoughIt
   for (std::size_t i = 0; i < silent.size(); ++i) ASSERT_EQ(silent[i], 0) << "sample " << i;
 }
 
+TEST_F(AudioEngineTest, APluginWithOneOutputIsHeardOnBothSpeakers) {
+  ASSERT_NE(StartWith(Testing::PluginPath("mono_plugin")), nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 2), kMutedBlocks + 2);
+  for (long channel = 0; channel < 2; ++channel) {
+    const std::vector<long> samples = asio.Output(channel);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>((kMutedBlocks + 2) * 256));
+    EXPECT_TRUE(std::all_of(samples.begin() + kMutedBlocks * 256, samples.end(),
+                            [](long s) { return std::labs(s - (1L << 30)) < (1 << 8); }))
+        << "output " << channel;
+  }
+}
+
 TEST_F(AudioEngineTest, StoredDriverRateAndSizeComeBackAtTheNextStart) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
