@@ -498,6 +498,49 @@ TEST_F(AudioEngineTest, APluginWithMoreOutputsThanTheHostCarriesIsRefusedAndBloc
   EXPECT_EQ(asio.Output(0).back(), 0);
 }
 
+// The ways the io-change plug-in changes its record while it plays (its programs).
+struct RecordChangeCase {
+  int program;
+  const char* change;
+  bool channels;  // its channel counts change (else its latency alone)
+};
+
+TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysOn) {
+  const RecordChangeCase cases[] = {
+      {1, "two outputs to four, said on the GUI thread", true},
+      {2, "two outputs to four, said in a block", true},
+      {3, "latency, said on the GUI thread", false},
+      {4, "latency, said in a block", false},
+  };
+  for (const RecordChangeCase& c : cases) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    log.Clear();
+    IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+    ASSERT_NE(record, nullptr) << c.change;
+    ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1) << c.change;
+    record->SetPatch(c.program);
+    Settle();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.change;  // a change said in a block is said here
+    // The host follows at its next idle tick, off the audio thread.
+    record->IdleWindow();
+    Settle();
+    ASSERT_EQ(RunBlocksOnDriverThread(2), 2) << c.change;
+
+    EXPECT_EQ(log.Count("Plugin changed its channels: 0 inputs, 4 outputs\n"), c.channels ? 1 : 0) << c.change;
+    for (long channel = 0; channel < 2; ++channel) {
+      const std::vector<long> samples = asio.Output(channel);
+      ASSERT_EQ(samples.size(), static_cast<std::size_t>((kMutedBlocks + 4) * 256)) << c.change;
+      // Blocks between a change of channels and the host's idle may be silent; a change of latency
+      // alone leaves no block out.
+      const std::size_t heard = c.channels ? samples.size() - 2 * 256 : kMutedBlocks * 256;
+      EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(heard), samples.end(),
+                              [](long s) { return std::labs(s - (1L << 30)) < (1 << 8); }))
+          << c.change << ", output " << channel;
+    }
+  }
+}
+
 TEST_F(AudioEngineTest, WhatAPluginIsGivenAsSilenceIsSilenceInEveryBlockThoughItWritesIntoIt) {
   TestAsio::Config driver;
   for (long& sample : driver.inputPattern) sample = 1 << 28;
