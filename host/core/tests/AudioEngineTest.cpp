@@ -522,7 +522,8 @@ TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysO
     record->SetPatch(c.program);
     Settle();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.change;  // a change said in a block is said here
-    // The host follows at its next idle tick, off the audio thread.
+    // The host follows at its next idle tick, off the audio thread; the block itself only noted it.
+    EXPECT_EQ(log.Count("Plugin changed its channels"), 0) << c.change;
     record->IdleWindow();
     Settle();
     ASSERT_EQ(RunBlocksOnDriverThread(2), 2) << c.change;
