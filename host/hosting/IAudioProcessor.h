@@ -31,6 +31,10 @@ class IAudioProcessor {
   virtual std::string VendorString() = 0;
   virtual int NumInputs() = 0;
   virtual int NumOutputs() = 0;
+  // Off the audio thread, with the audio lock held: true once after the plug-in has said that its
+  // channels changed and their counts now differ from those it processes with; from then on it is
+  // processed with the new counts (NumInputs and NumOutputs), for which the caller relinks it.
+  virtual bool TakeChannelChange() = 0;
   virtual void SetSampleRate(double rate) = 0;
   virtual void SetBlockSize(int frames) = 0;
   virtual bool KeyDown(const PluginKeyEvent& key) = 0;

@@ -185,6 +185,17 @@ void PluginContainer::EditorIdle() {
   if (processor_) processor_->EditorIdle();
 }
 
+void PluginContainer::FollowChannelChange() {
+  Hold hold(*this);
+  if (!processor_ || dying_) return;
+  // Under the audio lock no block runs between the new counts and the links made for them.
+  ScopedLock audio(audioLock_);
+  if (!processor_->TakeChannelChange()) return;
+  SetInputCount(processor_->NumInputs());
+  SetOutputCount(processor_->NumOutputs());
+  OnActivated();
+}
+
 void PluginContainer::PushMidi(PackedMidiEvent word) {
   ScopedLock audio(audioLock_);
   if (midiQueue_.size() == midiQueue_.capacity()) {

@@ -45,6 +45,9 @@ class PluginContainer {
   void OpenEditor(void* parentWindow);
   void CloseEditor();
   void EditorIdle();
+  // Off the audio thread (the host's idle): when the plug-in has said that its channels changed, takes
+  // their new counts and rebuilds its links as a load does, so that it plays on with them.
+  void FollowChannelChange();
   void PushMidi(PackedMidiEvent word);
   // Called in every block under the audio lock with the block's device events: appends the queued
   // words after them (into the same array) and delivers them to the processor.

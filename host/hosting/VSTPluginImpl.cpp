@@ -154,6 +154,22 @@ int VSTPluginImpl::NumOutputs() {
   return Clamp(effect_->numOutputs, kMaxChannels);
 }
 
+bool VSTPluginImpl::TakeChannelChange() {
+  if (!ioChanged_.exchange(false) || !opened_) return false;
+  // A change of latency alone (the usual reason) leaves the plug-in playing as it is.
+  if (NumInputs() == openedInputs_ && NumOutputs() == openedOutputs_) return false;
+  if (effect_->numInputs > kMaxChannels || effect_->numOutputs > kMaxChannels) {
+    Common::Logging::theLogger.Critical("Plugin now has more than %d inputs or outputs: it is not processed\n",
+                                        kMaxChannels);
+    return false;
+  }
+  openedInputs_ = NumInputs();
+  openedOutputs_ = NumOutputs();
+  Common::Logging::theLogger.Info("Plugin changed its channels: %d inputs, %d outputs\n", openedInputs_,
+                                  openedOutputs_);
+  return true;
+}
+
 void VSTPluginImpl::SetSampleRate(double rate) {
   if (!opened_) {  // the rate reaches the plug-in when it is opened
     sampleRateKHz_ = rate / 1000.0;
@@ -235,6 +251,10 @@ VstIntPtr VSTPluginImpl::HostCallback(AEffect*, VstInt32 opcode, VstInt32 index,
     case audioMasterGetSampleRate:
       return static_cast<VstIntPtr>(sampleRateKHz_ * 1000.0);
     case audioMasterWillReplaceOrAccumulate:
+      return 1;
+    case audioMasterIOChanged:
+      // Followed off the audio thread (the host's idle); here, on any thread, it is only noted.
+      ioChanged_ = true;
       return 1;
     case audioMasterGetDirectory:
       return reinterpret_cast<VstIntPtr>(Folder().c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "host/hosting/VSTPlugin.h"
 #include "host/hosting/VstEventList.h"
 
@@ -19,8 +21,9 @@ class VSTPluginImpl : public VSTPlugin {
 
   // Throws PluginCrashed when the plug-in faults while it is opened; the wrapper then calls it no more.
   void Open(int blockSize, double sampleRate) override;
-  // inputs and outputs hold the counts NumInputs and NumOutputs answered after Open: a plug-in whose
-  // record now declares more channels is not called (it would write past them).
+  // inputs and outputs hold the counts NumInputs and NumOutputs answered after Open or the last
+  // channel change taken: a plug-in whose record now declares more channels is not called (it would
+  // write past them).
   void Process(float** inputs, float** outputs, int frames) override;
   std::intptr_t ProcessEvents(int count, const PackedMidiEvent* events) override;
   void OpenEditor(void* parentWindow) override;
@@ -30,6 +33,7 @@ class VSTPluginImpl : public VSTPlugin {
   std::string VendorString() override;
   int NumInputs() override;
   int NumOutputs() override;
+  bool TakeChannelChange() override;
   void SetSampleRate(double rate) override;
   void SetBlockSize(int frames) override;
   bool KeyDown(const PluginKeyEvent& key) override;
@@ -62,8 +66,10 @@ class VSTPluginImpl : public VSTPlugin {
   std::string product_;
   int programCount_;
   double sampleRateKHz_ = 0.0;
-  int openedInputs_ = 0;  // the channel counts after Open
+  int openedInputs_ = 0;  // the channel counts processed with: after Open or a channel change taken
   int openedOutputs_ = 0;
+  // Set by the plug-in's audioMasterIOChanged on whatever thread it calls (the audio thread too).
+  std::atomic<bool> ioChanged_{false};
   AEffect* effect_;
   VstEventList events_;
 };

@@ -149,6 +149,7 @@ void AudioEngine::RunBlock(bool onDriverThread) {
       std::memset(output, 0, sizeof(float) * static_cast<std::size_t>(blockSize_));
   }
   ProcessJobs();
+  strip_->SpreadMono(blockSize_);
   fade_.Apply(*strip_, blockSize_);
 
   const float load = driver_->FinishBlock();

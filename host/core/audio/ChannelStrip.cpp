@@ -33,7 +33,7 @@ void ChannelStrip::SetInputCount(int count) {
 
 void ChannelStrip::SetOutputCount(int count) {
   ScopedLock hold(engine_->Lock());
-  AudioLink::SetInputCount(count);
+  AudioLink::SetInputCount(std::max(count, kSpeakers));
   // Until the driver's outputs are assigned, whatever the last plug-in writes goes to scratch (never
   // into the silence buffer that every unlinked input reads).
   for (int i = 0; i < GetInputCount(); ++i) AudioLink::SetInput(i, ScratchBuffer(i));
@@ -50,6 +50,13 @@ void ChannelStrip::SetOutput(int index, float* buffer) {
   if (index < 0 || index >= GetInputCount()) return;
   inputs_[index] = buffer ? buffer : ScratchBuffer(index);
   predecessor_->PropagateOutputs();
+}
+
+void ChannelStrip::SpreadMono(int frames) {
+  if (predecessor_ == this || predecessor_->GetOutputCount() != 1) return;
+  const float* left = GetInput(0);
+  float* right = GetInput(1);
+  if (left && right) std::copy(left, left + frames, right);
 }
 
 void ChannelStrip::UpdateStack() {

@@ -10,13 +10,16 @@ namespace Ombix::Kelvane {
 // the buffer stack that the plug-ins between the two share.
 class ChannelStrip : public AudioLink, public AudioBufferStack {
  public:
+  // The driver outputs the strip carries at least: the stereo pair.
+  static constexpr int kSpeakers = 2;
+
   explicit ChannelStrip(AudioEngine* engine);
   ~ChannelStrip() override;
 
   void OnBlockSize() override;
   // The number of driver inputs (the strip's outputs).
   void SetInputCount(int count) override;
-  // The number of driver outputs (the strip's inputs).
+  // The number of driver outputs (the strip's inputs), at least the stereo pair.
   void SetOutputCount(int count) override;
   // Driver input buffer i (null: silence) becomes the strip's output i.
   void SetInput(int index, float* buffer) override;
@@ -24,6 +27,11 @@ class ChannelStrip : public AudioLink, public AudioBufferStack {
   void SetOutput(int index, float* buffer) override;
   void PropagateOutputs() override {}
   void PropagateInputs() override {}
+
+  // In the block, after the plug-ins: when the node that writes the driver's outputs has a single
+  // output, the second driver output gets a copy of the first, so a mono plug-in is heard on both
+  // speakers.
+  void SpreadMono(int frames);
 
   // Channels of the stack: those the driver's buffers are assigned to.
   int StackChannels() const { return stackChannels_; }

@@ -1,5 +1,6 @@
 #include "host/core/audio/SharedBuffers.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -47,6 +48,11 @@ int SharedBufferSize() {
 
 float* SilenceBuffer() {
   return Shared().silence.get();
+}
+
+void ClearSilenceBuffer() {
+  Buffers& buffers = Shared();
+  if (buffers.silence) std::fill_n(buffers.silence.get(), buffers.frames, 0.0f);
 }
 
 float* ScratchBuffer(int channel) {

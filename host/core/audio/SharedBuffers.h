@@ -12,6 +12,9 @@ constexpr int kScratchBufferCount = 16;
 void ResizeSharedBuffers(int frames);
 int SharedBufferSize();
 float* SilenceBuffer();
+// Zeroes the silence buffer again (a plug-in may write into what it was given as silence); no
+// allocation, for the audio block.
+void ClearSilenceBuffer();
 float* ScratchBuffer(int channel);
 // The addresses the buffers had before the last resize (never read or written).
 const float* PreviousSilenceBuffer();

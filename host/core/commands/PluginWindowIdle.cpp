@@ -11,7 +11,10 @@ PluginWindowIdle::PluginWindowIdle(int id) : id_(id) {}
 
 void PluginWindowIdle::Execute(Engine* engine) {
   Common::System::Threading::ScopedLock hold(engine->ContainerLock());
-  if (AudioPlugin* plugin = engine->FindPlugin(id_)) plugin->EditorIdle();
+  if (AudioPlugin* plugin = engine->FindPlugin(id_)) {
+    plugin->EditorIdle();
+    plugin->FollowChannelChange();
+  }
 }
 
 }  // namespace Ombix::Kelvane::Commands

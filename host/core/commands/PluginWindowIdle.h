@@ -4,7 +4,8 @@
 
 namespace Ombix::Kelvane::Commands {
 
-// Gives a plug-in's editor its idle time.
+// The host's idle tick for a plug-in (the user interface sends it while the plug-in is shown, with or
+// without an editor): gives its editor idle time and follows a change of its channels.
 class PluginWindowIdle : public ICommand {
  public:
   explicit PluginWindowIdle(int id);

@@ -61,12 +61,13 @@ class AudioEngineTest : public ::testing::Test {
   IDriverInfo& Info() { return *logic->GetDriverInfo(); }
   AudioEngine& Audio() { return *logic->GetEngine()->GetAudioEngine(); }
 
-  // Selects the test driver with both stereo sets, hosts a plug-in and starts the driver.
-  IPlugin* StartWith(const std::string& pluginPath) {
+  // Selects the test driver with the stereo output and the given inputs, hosts a plug-in and starts
+  // the driver.
+  IPlugin* StartWith(const std::string& pluginPath, const std::vector<int>& inputs = {0, 1}) {
     MakeLogic();
     Info().SelectAudioDriverByName("Test ASIO");
     Settle();
-    Info().SetInputConfig("Stereo Input", {0, 1});
+    Info().SetInputConfig("Stereo Input", inputs);
     Info().SetOutputConfig("Stereo Output", {0, 1});
     IPlugin* added = nullptr;
     logic->PluginAdded.connect([&added](IPlugin* plugin) { added = plugin; });
@@ -555,6 +556,78 @@ TEST_F(AudioEngineTest, APluginWithMoreOutputsThanTheHostCarriesIsRefusedAndBloc
   ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 2), kMutedBlocks + 2);
   EXPECT_TRUE(plugin.Lines("process").empty());
   EXPECT_EQ(asio.Output(0).back(), 0);
+}
+
+// The ways the io-change plug-in changes its record while it plays (its programs).
+struct RecordChangeCase {
+  int program;
+  const char* change;
+  bool channels;  // its channel counts change (else its latency alone)
+};
+
+TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysOn) {
+  const RecordChangeCase cases[] = {
+      {1, "two outputs to four, said on the GUI thread", true},
+      {2, "two outputs to four, said in a block", true},
+      {3, "latency, said on the GUI thread", false},
+      {4, "latency, said in a block", false},
+  };
+  for (const RecordChangeCase& c : cases) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    log.Clear();
+    IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+    ASSERT_NE(record, nullptr) << c.change;
+    ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1) << c.change;
+    record->SetPatch(c.program);
+    Settle();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.change;  // a change said in a block is said here
+    // The host follows at its next idle tick, off the audio thread; the block itself only noted it.
+    EXPECT_EQ(log.Count("Plugin changed its channels"), 0) << c.change;
+    record->IdleWindow();
+    Settle();
+    ASSERT_EQ(RunBlocksOnDriverThread(2), 2) << c.change;
+
+    EXPECT_EQ(log.Count("Plugin changed its channels: 0 inputs, 4 outputs\n"), c.channels ? 1 : 0) << c.change;
+    for (long channel = 0; channel < 2; ++channel) {
+      const std::vector<long> samples = asio.Output(channel);
+      ASSERT_EQ(samples.size(), static_cast<std::size_t>((kMutedBlocks + 4) * 256)) << c.change;
+      // Blocks between a change of channels and the host's idle may be silent; a change of latency
+      // alone leaves no block out.
+      const std::size_t heard = c.channels ? samples.size() - 2 * 256 : kMutedBlocks * 256;
+      EXPECT_TRUE(std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(heard), samples.end(),
+                              [](long s) { return std::labs(s - (1L << 30)) < (1 << 8); }))
+          << c.change << ", output " << channel;
+    }
+  }
+}
+
+TEST_F(AudioEngineTest, WhatAPluginIsGivenAsSilenceIsSilenceInEveryBlockThoughItWritesIntoIt) {
+  TestAsio::Config driver;
+  for (long& sample : driver.inputPattern) sample = 1 << 28;
+  asio.Configure(driver);
+  // Driver input 0 feeds the plug-in's first input; its second reads silence. It passes both on and
+  // then writes 0.3 into them.
+  ASSERT_NE(StartWith(Testing::PluginPath("input_scratch_plugin"), {0}), nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 3), kMutedBlocks + 3);
+  const std::vector<long> passed = asio.Output(0);
+  const std::vector<long> silent = asio.Output(1);
+  ASSERT_EQ(passed.size(), static_cast<std::size_t>((kMutedBlocks + 3) * 256));
+  ASSERT_EQ(silent.size(), passed.size());
+  EXPECT_NEAR(passed.back(), 1L << 28, 1) << "the plug-in passes its input on";
+  for (std::size_t i = 0; i < silent.size(); ++i) ASSERT_EQ(silent[i], 0) << "sample " << i;
+}
+
+TEST_F(AudioEngineTest, APluginWithOneOutputIsHeardOnBothSpeakers) {
+  ASSERT_NE(StartWith(Testing::PluginPath("mono_plugin")), nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 2), kMutedBlocks + 2);
+  for (long channel = 0; channel < 2; ++channel) {
+    const std::vector<long> samples = asio.Output(channel);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>((kMutedBlocks + 2) * 256));
+    EXPECT_TRUE(std::all_of(samples.begin() + kMutedBlocks * 256, samples.end(),
+                            [](long s) { return std::labs(s - (1L << 30)) < (1 << 8); }))
+        << "output " << channel;
+  }
 }
 
 TEST_F(AudioEngineTest, StoredDriverRateAndSizeComeBackAtTheNextStart) {
