@@ -140,7 +140,7 @@ void AudioEngine::RunBlock(bool onDriverThread) {
   strip_->midiCount = &midiCounts_[0];
   strip_->midiEvents = midiEvents_[0];
 
-  sync_->Advance(blockSize_);
+  // The time info describes the block about to be processed: the position of its first sample.
   UpdateVstTimeInfo(sync_->Position());
 
   // Outputs that no plug-in writes play silence, not the previous block.
@@ -149,6 +149,7 @@ void AudioEngine::RunBlock(bool onDriverThread) {
       std::memset(output, 0, sizeof(float) * static_cast<std::size_t>(blockSize_));
   }
   ProcessJobs();
+  sync_->Advance(blockSize_);
   fade_.Apply(*strip_, blockSize_);
 
   const float load = driver_->FinishBlock();
