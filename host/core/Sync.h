@@ -6,8 +6,9 @@
 
 namespace Ombix::Kelvane {
 
-// The host's transport: a free-running musical clock advanced by one block at the start of every
-// processed block. It always plays; tempo and time signature are fixed.
+// The host's transport: a free-running musical clock advanced by one block at the end of every
+// processed block, so that while a block is processed it stands at the block's first sample. It always
+// plays; tempo and time signature are fixed.
 class Sync : public boost::signals2::trackable {
  public:
   Sync();

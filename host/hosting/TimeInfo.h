@@ -9,8 +9,8 @@ namespace Ombix::Kelvane {
 // thread, all zero until the first block.
 extern VstTimeInfo vstTimeInfo;
 
-// Copies the transport's position into the time-info record (called inside the audio block, after
-// the transport has advanced).
+// Copies the transport's position into the time-info record (called inside the audio block before the
+// plug-ins process it, while the transport stands at the block's first sample).
 void UpdateVstTimeInfo(const TransportPosition& transport);
 
 }  // namespace Ombix::Kelvane

@@ -250,6 +250,8 @@ VstIntPtr VSTPluginImpl::HostCallback(AEffect*, VstInt32 opcode, VstInt32 index,
       return 1;
     case audioMasterGetSampleRate:
       return static_cast<VstIntPtr>(sampleRateKHz_ * 1000.0);
+    case audioMasterGetBlockSize:
+      return blockSize_;
     case audioMasterWillReplaceOrAccumulate:
       return 1;
     case audioMasterIOChanged:

@@ -1,6 +1,7 @@
 #include "host/hosting/VstHostCallback.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/hosting/DirectoryRegistry.h"
 #include "host/hosting/EffectRegistry.h"
@@ -23,6 +24,18 @@ VstIntPtr CopyHostText(void* buffer, const char* text) {
   return 1;
 }
 
+// The capabilities the host has: the size of a plug-in's editor follows its requests, and a change of its
+// channel counts is followed. Every other capability a plug-in asks about is answered no, so that it does
+// not rely on what the host would not do.
+bool HostCanDo(const void* text) {
+  static const char* const kCapabilities[] = {"sizeWindow", "acceptIOChanges"};
+  if (!text) return false;
+  for (const char* capability : kCapabilities) {
+    if (std::strcmp(static_cast<const char*>(text), capability) == 0) return true;
+  }
+  return false;
+}
+
 VstIntPtr CommonAnswer(VstInt32 opcode, void* ptr) {
   switch (opcode) {
     case audioMasterVersion:
@@ -36,7 +49,7 @@ VstIntPtr CommonAnswer(VstInt32 opcode, void* ptr) {
     case audioMasterGetVendorVersion:
       return hostTexts.vendorVersion;
     case audioMasterCanDo:
-      return 1;
+      return HostCanDo(ptr) ? 1 : 0;
     case audioMasterGetLanguage:
       return kEnglish;
     case audioMasterGetDirectory:

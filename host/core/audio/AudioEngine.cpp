@@ -140,7 +140,7 @@ void AudioEngine::RunBlock(bool onDriverThread) {
   strip_->midiCount = &midiCounts_[0];
   strip_->midiEvents = midiEvents_[0];
 
-  sync_->Advance(blockSize_);
+  // The time info describes the block about to be processed: the position of its first sample.
   UpdateVstTimeInfo(sync_->Position());
 
   // Outputs that no plug-in writes play silence, not the previous block.
@@ -150,6 +150,7 @@ void AudioEngine::RunBlock(bool onDriverThread) {
   }
   ProcessJobs();
   strip_->SpreadMono(blockSize_);
+  sync_->Advance(blockSize_);
   fade_.Apply(*strip_, blockSize_);
 
   const float load = driver_->FinishBlock();

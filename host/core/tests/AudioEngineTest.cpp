@@ -26,6 +26,7 @@
 #include "host/drivers/tests/LogCapture.h"
 #include "host/hosting/ProcessLevelRegistry.h"
 #include "host/hosting/TimeInfo.h"
+#include "host/hosting/tests/HostAnswersLibrary.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
 
 namespace Ombix::Kelvane {
@@ -125,7 +126,8 @@ TEST_F(AudioEngineTest, BlocksRunThroughThePluginToTheDriverAndMoveTheTransport)
   EXPECT_EQ(level, ProcessLevelRegistry::AudioThread);
   EXPECT_EQ(plugin.Lines("process 256").size(), static_cast<std::size_t>(blocks));
   EXPECT_EQ(Audio().Transport().Position().samplePosition - before, blocks * 256);
-  EXPECT_EQ(vstTimeInfo.samplePos, static_cast<double>(Audio().Transport().Position().samplePosition));
+  // The time info describes the last block processed: its first sample.
+  EXPECT_EQ(vstTimeInfo.samplePos, static_cast<double>(Audio().Transport().Position().samplePosition - 256));
 
   for (long channel = 0; channel < 2; ++channel) {
     const std::vector<long> samples = asio.Output(channel);
@@ -139,6 +141,24 @@ TEST_F(AudioEngineTest, BlocksRunThroughThePluginToTheDriverAndMoveTheTransport)
   Info().StopDriver();
   EXPECT_FALSE(logic->IsAudioRunning());
   EXPECT_EQ(logic->GetCpuLoad(), 0.0f);
+}
+
+TEST_F(AudioEngineTest, EveryBlockAsksTheTimeInfoForItsOwnFirstSampleAndTheBlockSizeItIsSent) {
+  Testing::HostAnswersLibrary answers;
+  ASSERT_NE(StartWith(answers.Path()), nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(3), 3);
+  EXPECT_EQ(answers.Lines("process "), (std::vector<std::string>{"process 256 blockSize 256 samplePos 0",
+                                                                 "process 256 blockSize 256 samplePos 256",
+                                                                 "process 256 blockSize 256 samplePos 512"}));
+
+  Info().ConfigureDriver(44100.0, 1024);
+  Settle();
+  Info().StartDriver();
+  answers.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(2), 2);
+  EXPECT_EQ(answers.Lines("process "),
+            (std::vector<std::string>{"process 1024 blockSize 1024 samplePos 768",
+                                      "process 1024 blockSize 1024 samplePos 1792"}));
 }
 
 TEST_F(AudioEngineTest, DriverInputsPassThroughAPluginThatReadsThem) {

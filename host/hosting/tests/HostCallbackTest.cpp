@@ -78,9 +78,28 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{audioMasterBeginEdit, 0}, AnswerCase{audioMasterEndEdit, 0}, AnswerCase{45, 0},
                     AnswerCase{99, 0}, AnswerCase{-1, 0}));
 
-TEST(HostCallback, CanDoAnswersYesToAnyText) {
-  char anything[] = "receiveVstTimeInfo";
-  EXPECT_EQ(Ask(audioMasterCanDo, anything), 1);
+TEST(HostCallback, CanDoAnswersYesOnlyToWhatTheHostDoes) {
+  const struct {
+    const char* capability;
+    VstIntPtr answer;
+  } cases[] = {
+      {"sizeWindow", 1},
+      {"acceptIOChanges", 1},
+      {"receiveVstTimeInfo", 0},
+      {"offline", 0},
+      {"shellCategory", 0},
+      {"openFileSelector", 0},
+      {"editFile", 0},
+      {"sendVstMidiEvent", 0},
+      {"sizeWindowX", 0},
+      {"sizewindow", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.capability;
+    EXPECT_EQ(Ask(audioMasterCanDo, text.data()), c.answer) << c.capability;
+  }
+  EXPECT_EQ(Ask(audioMasterCanDo), 0) << "no text";
 }
 
 }  // namespace

@@ -16,6 +16,15 @@ bool IsLoaded(const std::string& name) {
   return GetModuleHandleA(PluginPath(name).c_str()) != nullptr;
 }
 
+std::vector<std::string> LinesStartingWith(const char* text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 RecordingPluginLibrary::RecordingPluginLibrary() : module_(LoadLibraryA(Path().c_str())) {
   if (!module_) throw std::runtime_error("the recording plug-in is missing");
   configure_ = Export<RecordingPlugin::ConfigureProc>("RecorderConfigure");
@@ -41,12 +50,7 @@ std::vector<std::string> RecordingPluginLibrary::Lines() const {
 }
 
 std::vector<std::string> RecordingPluginLibrary::Lines(const std::string& prefix) const {
-  std::vector<std::string> lines;
-  std::istringstream text(log_());
-  for (std::string line; std::getline(text, line);) {
-    if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
-  }
-  return lines;
+  return LinesStartingWith(log_(), prefix);
 }
 
 }  // namespace Testing

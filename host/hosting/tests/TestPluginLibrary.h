@@ -13,6 +13,8 @@ namespace Testing {
 std::string PluginPath(const std::string& name);
 // Whether the process still has the test plug-in's library loaded.
 bool IsLoaded(const std::string& name);
+// The lines of a test plug-in's record that start with the prefix.
+std::vector<std::string> LinesStartingWith(const char* text, const std::string& prefix);
 
 // Makes a folder the working folder while it lives.
 class WorkingFolder {

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VSTPluginCallback,
                                          CallbackCase{audioMasterNeedIdle, 0, 0, 1},
                                          CallbackCase{audioMasterWillReplaceOrAccumulate, 0, 0, 1},
                                          CallbackCase{audioMasterVersion, 0, 0, 2400},
-                                         CallbackCase{audioMasterGetBlockSize, 0, 0, 0},
+                                         CallbackCase{audioMasterGetBlockSize, 0, 0, 256},
                                          CallbackCase{audioMasterWantMidi, 0, 1, 0},
                                          CallbackCase{audioMasterAutomate, 3, 0, 0}));
 
