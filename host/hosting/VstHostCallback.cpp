@@ -24,11 +24,14 @@ VstIntPtr CopyHostText(void* buffer, const char* text) {
   return 1;
 }
 
-// The capabilities the host has: the size of a plug-in's editor follows its requests, and a change of its
-// channel counts is followed. Every other capability a plug-in asks about is answered no, so that it does
-// not rely on what the host would not do.
+// The capabilities the host has: it sends MIDI events and time info to the plug-in and starts and stops
+// its processing; the size of a plug-in's editor follows its requests, and a change of its channel counts
+// is followed. Every other capability a plug-in asks about is answered no, so that it does not rely on what
+// the host would not do: events a plug-in sends ("receiveVstEvents") are dropped, and there is no file
+// selector, offline processing or shell.
 bool HostCanDo(const void* text) {
-  static const char* const kCapabilities[] = {"sizeWindow", "acceptIOChanges"};
+  static const char* const kCapabilities[] = {"sendVstEvents",    "sendVstMidiEvent", "sendVstTimeInfo",
+                                              "startStopProcess", "sizeWindow",       "acceptIOChanges"};
   if (!text) return false;
   for (const char* capability : kCapabilities) {
     if (std::strcmp(static_cast<const char*>(text), capability) == 0) return true;

@@ -30,8 +30,9 @@ TEST_F(HostAnswersTest, TheHostSaysYesOnlyToWhatItDoes) {
     const char* capability;
     int answer;
   } cases[] = {
-      {"sizeWindow", 1},       {"acceptIOChanges", 1}, {"offline", 0},          {"shellCategory", 0},
-      {"openFileSelector", 0}, {"editFile", 0},        {"sendVstMidiEvent", 0}, {"no such capability", 0},
+      {"sizeWindow", 1},       {"acceptIOChanges", 1},     {"offline", 0},
+      {"shellCategory", 0},    {"openFileSelector", 0},    {"editFile", 0},
+      {"sendVstMidiEvent", 1}, {"receiveVstMidiEvent", 0}, {"no such capability", 0},
   };
   Open(1024);
   Lines expected;

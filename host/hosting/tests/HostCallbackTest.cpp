@@ -83,17 +83,10 @@ TEST(HostCallback, CanDoAnswersYesOnlyToWhatTheHostDoes) {
     const char* capability;
     VstIntPtr answer;
   } cases[] = {
-      {"sizeWindow", 1},
-      {"acceptIOChanges", 1},
-      {"receiveVstTimeInfo", 0},
-      {"offline", 0},
-      {"shellCategory", 0},
-      {"openFileSelector", 0},
-      {"editFile", 0},
-      {"sendVstMidiEvent", 0},
-      {"sizeWindowX", 0},
-      {"sizewindow", 0},
-      {"", 0},
+      {"sizeWindow", 1},          {"acceptIOChanges", 1},  {"receiveVstTimeInfo", 0}, {"offline", 0},
+      {"shellCategory", 0},       {"openFileSelector", 0}, {"editFile", 0},           {"sendVstEvents", 1},
+      {"sendVstMidiEvent", 1},    {"sendVstTimeInfo", 1},  {"startStopProcess", 1},   {"receiveVstEvents", 0},
+      {"receiveVstMidiEvent", 0}, {"sizeWindowX", 0},      {"sizewindow", 0},         {"", 0},
   };
   for (const auto& c : cases) {
     std::string text = c.capability;

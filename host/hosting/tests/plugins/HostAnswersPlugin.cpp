@@ -13,9 +13,9 @@ namespace {
 using namespace Ombix::Kelvane;
 
 // The capabilities asked at open, in this order.
-const char* const kCapabilities[] = {"sizeWindow",       "acceptIOChanges",   "offline",
-                                     "shellCategory",    "openFileSelector",  "editFile",
-                                     "sendVstMidiEvent", "no such capability"};
+const char* const kCapabilities[] = {"sizeWindow",       "acceptIOChanges",     "offline",
+                                     "shellCategory",    "openFileSelector",    "editFile",
+                                     "sendVstMidiEvent", "receiveVstMidiEvent", "no such capability"};
 
 std::mutex logLock;
 std::string logText;
