@@ -3,10 +3,10 @@
 // time info's sample position in every block it processes.
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "host/hosting/tests/plugins/TestEffect.h"
+#include "host/hosting/tests/plugins/TestLog.h"
 
 namespace {
 
@@ -17,15 +17,11 @@ const char* const kCapabilities[] = {"sizeWindow",       "acceptIOChanges",     
                                      "shellCategory",    "openFileSelector",    "editFile",
                                      "sendVstMidiEvent", "receiveVstMidiEvent", "no such capability"};
 
-std::mutex logLock;
-std::string logText;
-std::string logSnapshot;
+TestPlugins::TestLog testLog;
 AudioMasterCallback hostCallback;
 
 void Record(const std::string& line) {
-  std::lock_guard<std::mutex> hold(logLock);
-  logText += line;
-  logText += '\n';
+  testLog.Record(line);
 }
 
 VstIntPtr AskHost(AEffect* effect, VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
@@ -71,12 +67,9 @@ extern "C" AEffect* VSTPluginMain(AudioMasterCallback host) {
 }
 
 extern "C" const char* HostAnswersLog() {
-  std::lock_guard<std::mutex> hold(logLock);
-  logSnapshot = logText;
-  return logSnapshot.c_str();
+  return testLog.Text();
 }
 
 extern "C" void HostAnswersClear() {
-  std::lock_guard<std::mutex> hold(logLock);
-  logText.clear();
+  testLog.Clear();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/hosting/tests/plugins/TestEffect.h"
+#include "host/hosting/tests/plugins/TestLog.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ struct Instance {
   const char* entryDirectory;  // the pointer the host answered while the entry ran
 };
 
-std::mutex logLock;
-std::string logText;
-std::string logSnapshot;
+TestPlugins::TestLog testLog;
 Configuration configuration;
 Instance* newest = nullptr;
 std::atomic<int> instances{0};
@@ -50,9 +49,7 @@ void PassGate() {
 }
 
 void Record(const std::string& line) {
-  std::lock_guard<std::mutex> hold(logLock);
-  logText += line;
-  logText += '\n';
+  testLog.Record(line);
 }
 
 std::string Format(const char* format, long long a, long long b = 0, long long c = 0, double d = 0.0) {
@@ -175,14 +172,11 @@ extern "C" void RecorderConfigure(VstInt32 inputs, VstInt32 outputs, VstInt32 pr
 }
 
 extern "C" const char* RecorderLog() {
-  std::lock_guard<std::mutex> hold(logLock);
-  logSnapshot = logText;
-  return logSnapshot.c_str();
+  return testLog.Text();
 }
 
 extern "C" void RecorderClear() {
-  std::lock_guard<std::mutex> hold(logLock);
-  logText.clear();
+  testLog.Clear();
 }
 
 extern "C" VstIntPtr RecorderCallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
