@@ -3,11 +3,16 @@
 #include <functional>
 #include <string>
 
+class wxDialog;
+
 namespace Ombix::Kelvane {
 
 // Shows a message box without a parent window, centred, and answers the button chosen
-// (wxYES, wxNO, wxOK, ...). Every question the user interface asks goes through here.
+// (wxYES, wxNO, wxOK, ...). Every question the user interface asks goes through here or Ask.
 int ShowMessage(const std::string& text, const std::string& caption, long style);
+
+// Shows the dialog modally as a question on screen and answers how it ended (wxID_OK, ...).
+int Ask(wxDialog& dialog);
 
 // Replaces the message box with a function that answers in its place (for automated runs);
 // an empty function restores the real message box.

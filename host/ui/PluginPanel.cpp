@@ -9,10 +9,12 @@
 #include "host/ui/InnerPluginPanel.h"
 
 #include <wx/dc.h>
+#include <wx/display.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <algorithm>
 #include <boost/bind/bind.hpp>
 
 namespace Ombix::Kelvane {
@@ -26,6 +28,10 @@ constexpr int restingIdleIntervalMs = 250;
 // How long a note, a key or a move of the pointer keeps the full pace: long enough for a sound's
 // tail to be shown.
 constexpr double activeSpellMs = 5000.0;
+// The least editor area a plug-in gets, whatever size it reports (none, an empty or an inverted
+// one): enough to see that it is there and for the frame's menu to fit above it.
+constexpr int minimumEditorWidth = 200;
+constexpr int minimumEditorHeight = 100;
 
 }  // namespace
 
@@ -111,8 +117,13 @@ void PluginPanel::OnPluginDisposed(IPlugin* plugin) {
 
 void PluginPanel::UpdateSize(IPlugin* plugin) {
   if (plugin != nullptr) {
-    contentWidth_ = plugin->GetWidth();
-    contentHeight_ = plugin->GetHeight();
+    // Kept within sense: at least the least editor area, at most the work area of the panel's
+    // screen, beyond which nothing of an editor could be shown.
+    const wxSize screen = wxDisplay(this).GetClientArea().GetSize();
+    contentWidth_ =
+        std::clamp(plugin->GetWidth(), minimumEditorWidth, std::max(minimumEditorWidth, screen.x));
+    contentHeight_ =
+        std::clamp(plugin->GetHeight(), minimumEditorHeight, std::max(minimumEditorHeight, screen.y));
   } else {
     contentWidth_ = logo_.GetWidth();
     contentHeight_ = logo_.GetHeight();

@@ -1,6 +1,7 @@
 #include "host/ui/PluginWindow.h"
 
 #include "common/config/Configuration.h"
+#include "common/logging/Logger.h"
 #include "host/core/IDriverInfo.h"
 #include "host/core/ILogic.h"
 #include "host/core/IPlugin.h"
@@ -9,9 +10,11 @@
 #include "host/ui/KeyboardModel.h"
 #include "host/ui/KeyboardPanel.h"
 #include "host/ui/MessageBoxes.h"
+#include "host/ui/OpenQuestion.h"
 #include "host/ui/PluginPanel.h"
 #include "host/ui/UiGlobals.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -102,6 +105,14 @@ wxEND_EVENT_TABLE()
 }
 
 PluginWindow::~PluginWindow() {
+  // A plug-in may take long to close, or never finish: the settings are safe before it is asked
+  // to, and the log tells what the host waits for. The application saves them again at exit.
+  if (configuration_ != nullptr) {
+    configuration_->Save();
+  }
+  if (IPlugin* plugin = panel_->GetPlugin()) {
+    Common::Logging::theLogger.Info("Waiting for plugin %s to close\n", plugin->GetName().c_str());
+  }
   // Disposes every plug-in and stops the audio before any window goes.
   delete logic_;
   logic_ = nullptr;
@@ -127,7 +138,7 @@ void PluginWindow::ConnectLogic(ILogic* logic) {
 
 void PluginWindow::ShowAudioSettings() {
   AudioMidiDialog dialog(this, logic_->GetDriverInfo());
-  dialog.ShowModal();
+  Ask(dialog);
 }
 
 void PluginWindow::PostCommandsPending() {
@@ -204,7 +215,7 @@ bool PluginWindow::ChoosePlugin() {
   wxFileDialog dialog(this, wxGetTranslation("Choose a plugin to open"), folder, "",
                       wxGetTranslation("VST Plugins (*.dll)|*.dll|All Files (*.*)|*.*"),
                       wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
-  if (dialog.ShowModal() != wxID_OK) {
+  if (Ask(dialog) != wxID_OK) {
     return false;
   }
   // Only a file that is there is loaded, and only its folder becomes the place to look next time.
@@ -312,8 +323,11 @@ wxSize PluginWindow::MaximumFrameSize() const {
   }
   const wxSize decorations = GetSize() - GetClientSize();
   const wxSize minimum = GetMinSize();
-  return wxSize(std::max(decorations.x + content.x + scrollBars.x, minimum.x),
-                std::max(decorations.y + content.y + scrollBars.y + KeyboardHeight(), minimum.y));
+  // Never larger than the screen's work area: the panel scrolls what does not fit.
+  const wxSize screen = wxDisplay(this).GetClientArea().GetSize();
+  return wxSize(
+      std::max(std::min(decorations.x + content.x + scrollBars.x, screen.x), minimum.x),
+      std::max(std::min(decorations.y + content.y + scrollBars.y + KeyboardHeight(), screen.y), minimum.y));
 }
 
 void PluginWindow::FitFrame() {
@@ -343,6 +357,11 @@ void PluginWindow::OnSize(wxSizeEvent&) {
 }
 
 void PluginWindow::OnClose(wxCloseEvent& event) {
+  // A question on screen is answered first: its answer decides whether the program ends.
+  if (event.CanVeto() && OpenQuestion::AnyOpen()) {
+    event.Veto();
+    return;
+  }
   // The plug-in falls silent before anything is taken down: a note still sounding would otherwise
   // stop with a click when the audio stops. From now on nothing starts the audio again.
   closing_ = true;

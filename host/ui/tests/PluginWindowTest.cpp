@@ -13,6 +13,7 @@
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/toplevel.h>
 #include <fstream>
 #include <functional>
@@ -277,6 +278,44 @@ TEST_F(PluginWindowTest, NoAfterAFailedLoadOffersTheFileDialog) {
   EXPECT_EQ("Plugin " + notAPlugin + " could not be loaded! Exit program?", questions[1]);
   EXPECT_TRUE(log.Contains("=> CreateNewPlugin [" + chosen + "instrument.dll]")) << log.Text();
   EXPECT_TRUE(FrameAlive());
+}
+
+struct EditorSizeCase {
+  const char* rect;  // as the plug-in reports it: top left bottom right
+  wxSize area;       // the editor area the frame gives it; -1: the screen's work area
+};
+
+// Whatever size a plug-in's editor reports, the editor area is at least 200 by 100 and the frame
+// fits it exactly; an editor larger than the screen gets the screen's work area, and the frame,
+// never larger than that, scrolls it.
+TEST_F(PluginWindowTest, EditorSizesAreKeptWithinAMinimumAndTheScreen) {
+  const EditorSizeCase cases[] = {
+      {"0 0 0 0", wxSize(200, 100)},       {"0 0 -300 -400", wxSize(200, 100)},
+      {"50 60 30 20", wxSize(200, 100)},   {"0 0 40 120", wxSize(200, 100)},
+      {"0 0 300 150", wxSize(200, 300)},   {"10 20 383 652", wxSize(632, 373)},
+      {"0 0 32767 32767", wxSize(-1, -1)}, {"0 0 300 5000", wxSize(-1, 300)},
+  };
+  const wxSize screen = wxDisplay(frame).GetClientArea().GetSize();
+  const wxSize logo(500, 400);
+  for (const EditorSizeCase& c : cases) {
+    SCOPED_TRACE(c.rect);
+    const wxSize area(c.area.x < 0 ? screen.x : c.area.x, c.area.y < 0 ? screen.y : c.area.y);
+    SetEnvironmentVariableA("EDITOR_SIZE_PLUGIN_RECT", c.rect);
+    logic->CreatePlugin(Testing::binaryFolder() + "editor_size_plugin.dll");
+    // Shown, and sized once the editor has told its size.
+    ASSERT_TRUE(Testing::PumpEventsUntil(
+        [&] { return frame->IsEditorShown() && frame->GetPanel()->GetContentSize() != logo; }));
+    EXPECT_EQ(area, frame->GetPanel()->GetContentSize());
+    EXPECT_LE(frame->GetSize().x, screen.x);
+    EXPECT_LE(frame->GetSize().y, screen.y);
+    EXPECT_LE(frame->GetMaxSize().x, screen.x);
+    EXPECT_LE(frame->GetMaxSize().y, screen.y);
+    if (c.area.x > 0 && c.area.y > 0) {
+      EXPECT_EQ(area, frame->GetClientSize());
+    }
+    frame->GetPanel()->GetPlugin()->Dispose();
+    ASSERT_TRUE(Testing::PumpEventsUntil([this] { return !frame->IsEditorShown(); }));
+  }
 }
 
 }  // namespace

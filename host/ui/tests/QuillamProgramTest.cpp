@@ -50,9 +50,9 @@ bool WaitUntilGone(HWND window) {
   return !IsWindow(window);
 }
 
-// What a test does once the program's audio question is answered (process id): answers what the
-// program asks next. True when the program then ends by itself.
-using AfterAudioQuestion = std::function<bool(DWORD)>;
+// What a test does once the program's audio question is answered (process id, the program's
+// folder): answers what the program asks next. True when the program then ends by itself.
+using AfterAudioQuestion = std::function<bool(DWORD, const std::string&)>;
 
 // Copies the program (and a file to lie beside it under its own name) into a fresh folder and runs
 // it there with the argument (none when empty); answers the audio question (with Yes the settings
@@ -94,7 +94,7 @@ std::string RunProgram(const std::string& folderName, const std::string& argumen
     EXPECT_TRUE(WaitUntilGone(settings)) << "the settings dialog stays open";
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(started.hProcess, 0)) << "the program ended with the dialog";
   }
-  const bool endsByItself = after && after(started.dwProcessId);
+  const bool endsByItself = after && after(started.dwProcessId, folder);
   if (!endsByItself) {
     HWND frame = WaitForWindow(started.dwProcessId, nullptr);
     EXPECT_NE(nullptr, frame);
@@ -137,7 +137,7 @@ TEST(QuillamProgram, AMissingFirstArgumentIsReportedAndTheDllNamedLikeTheProgram
   std::string message;
   const std::string folder =
       RunProgram("quillam_own_dll", missing, false, Testing::binaryFolder() + "zintara3.dll", "",
-                 [&message](DWORD process) {
+                 [&message](DWORD process, const std::string&) {
                    HWND box = WaitForWindow(process, "Plugin not found");
                    EXPECT_NE(nullptr, box);
                    message = ControlTexts(box);
@@ -170,25 +170,152 @@ TEST(QuillamProgram, APluginNamedRelativeOrWithForwardSlashesLoads) {
 // to exit: No brings the dialog back, Yes ends the program, which saves its settings.
 TEST(QuillamProgram, WithoutAPluginTheFileDialogAndTheExitQuestionTakeTurnsUntilYes) {
   int dialogs = 0;
-  const std::string folder = RunProgram("quillam_exit_loop", "", false, "", "", [&dialogs](DWORD process) {
-    for (const int answer : {IDNO, IDYES}) {
-      HWND dialog = WaitForWindow(process, "Choose a plugin to open");
-      EXPECT_NE(nullptr, dialog);
-      if (dialog == nullptr) return false;
-      ++dialogs;
-      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-      HWND question = WaitForWindow(process, "Exit?");
-      EXPECT_NE(nullptr, question);
-      if (question == nullptr) return false;
-      EXPECT_NE(std::string::npos, ControlTexts(question).find("No plugin loaded. Exit program?\n"))
-          << ControlTexts(question);
-      PostMessageA(question, WM_COMMAND, answer, 0);
-    }
-    return true;
-  });
+  const std::string folder =
+      RunProgram("quillam_exit_loop", "", false, "", "", [&dialogs](DWORD process, const std::string&) {
+        for (const int answer : {IDNO, IDYES}) {
+          HWND dialog = WaitForWindow(process, "Choose a plugin to open");
+          EXPECT_NE(nullptr, dialog);
+          if (dialog == nullptr) return false;
+          ++dialogs;
+          PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+          HWND question = WaitForWindow(process, "Exit?");
+          EXPECT_NE(nullptr, question);
+          if (question == nullptr) return false;
+          EXPECT_NE(std::string::npos, ControlTexts(question).find("No plugin loaded. Exit program?\n"))
+              << ControlTexts(question);
+          PostMessageA(question, WM_COMMAND, answer, 0);
+        }
+        return true;
+      });
   EXPECT_EQ(2, dialogs);
   EXPECT_TRUE(FileExists(folder + "Quillam.cfg"));
   EXPECT_EQ(std::string::npos, ReadFile(folder + "Quillam.log").find("CreateNewPlugin"));
+}
+
+// Polls the program's log until it holds the text; false when it did not come within a minute.
+bool WaitForLog(const std::string& folder, const std::string& text) {
+  for (int i = 0; i < 600; ++i) {
+    if (ReadFile(folder + "Quillam.log").find(text) != std::string::npos) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The event the slow-closing test plug-in of the process sets or waits for (Closing, MayClose).
+HANDLE SlowCloseEvent(DWORD process, const std::string& name) {
+  const std::string full = "SlowClosePlugin." + name + "." + std::to_string(process);
+  return CreateEventA(nullptr, TRUE, FALSE, full.c_str());
+}
+
+// A plug-in that takes long to close: by the time it is asked to, the settings are saved and the log
+// says that the program waits for it. Killed then, the program would lose nothing.
+TEST(QuillamProgram, TheSettingsAreSavedBeforeAPluginIsClosed) {
+  bool savedBeforeClose = false;
+  std::string logAtClose;
+  const std::string plugin = Testing::binaryFolder() + "slow_close_plugin.dll";
+  RunProgram("quillam_slow_close", plugin, false, "", "", [&](DWORD process, const std::string& folder) {
+    const HANDLE closing = SlowCloseEvent(process, "Closing");
+    const HANDLE mayClose = SlowCloseEvent(process, "MayClose");
+    EXPECT_TRUE(WaitForLog(folder, "<= PluginNameChanged [Slow Close - Ombix Tests]"));
+    PostMessageA(WaitForWindow(process, nullptr), WM_CLOSE, 0, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(closing, 60000)) << "the plug-in was not asked to close";
+    savedBeforeClose = FileExists(folder + "Quillam.cfg");
+    logAtClose = ReadFile(folder + "Quillam.log");
+    SetEvent(mayClose);
+    CloseHandle(mayClose);
+    CloseHandle(closing);
+    return true;
+  });
+  EXPECT_TRUE(savedBeforeClose);
+  EXPECT_NE(std::string::npos, logAtClose.find("Waiting for plugin Slow Close - Ombix Tests to close\r\n"))
+      << logAtClose;
+}
+
+// Asks the main window to close while the question is on screen; true when the request waits for
+// the answer: the frame and the question are both still shown once the frame has handled it.
+bool CloseWaitsForTheAnswer(HWND frame, HWND question) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(frame, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result);
+  return IsWindowVisible(frame) && IsWindowVisible(question);
+}
+
+// The window with the title, once it shows (a failure when it does not), answered with the button.
+void Answer(DWORD process, const char* title, int button) {
+  HWND window = WaitForWindow(process, title);
+  EXPECT_NE(nullptr, window) << title;
+  PostMessageA(window, WM_COMMAND, button, 0);
+}
+
+// The window with the title, once it shows, asked to close the main window while it is up; then
+// answered with the button.
+void CloseThenAnswer(DWORD process, const char* title, int button) {
+  HWND window = WaitForWindow(process, title);
+  EXPECT_NE(nullptr, window) << title;
+  // Message boxes and the file dialog are no windows of the toolkit: the one found is the frame.
+  EXPECT_TRUE(CloseWaitsForTheAnswer(WaitForWindow(process, nullptr), window)) << title;
+  PostMessageA(window, WM_COMMAND, button, 0);
+}
+
+struct CloseCase {
+  const char* name;
+  std::string argument;  // the plug-in named on the command line, none when empty
+  // The steps once the audio question is answered (process id); true when the program then ends
+  // by itself.
+  std::function<bool(DWORD)> steps;
+};
+
+// Closing the main window while a question is up does not pull the program from under it: the
+// question stays and its answer decides, whether the program ends or goes on.
+TEST(QuillamProgram, ACloseRequestWaitsForTheAnswerToAQuestion) {
+  const std::string broken = Testing::binaryFolder() + "bad_magic_plugin.dll";
+  const char* const fileDialog = "Choose a plugin to open";
+  const CloseCase cases[] = {
+      {"load failure, Yes", broken,
+       [](DWORD process) {
+         CloseThenAnswer(process, "Error!", IDYES);
+         return true;
+       }},
+      {"load failure, No", broken,
+       [fileDialog](DWORD process) {
+         CloseThenAnswer(process, "Error!", IDNO);
+         Answer(process, fileDialog, IDCANCEL);
+         Answer(process, "Exit?", IDYES);
+         return true;
+       }},
+      {"file dialog", "",
+       [fileDialog](DWORD process) {
+         CloseThenAnswer(process, fileDialog, IDCANCEL);
+         Answer(process, "Exit?", IDYES);
+         return true;
+       }},
+      {"exit question, No", "",
+       [fileDialog](DWORD process) {
+         Answer(process, fileDialog, IDCANCEL);
+         CloseThenAnswer(process, "Exit?", IDNO);
+         Answer(process, fileDialog, IDCANCEL);
+         Answer(process, "Exit?", IDYES);
+         return true;
+       }},
+      {"audio settings", Testing::binaryFolder() + "zintara3.dll",
+       [](DWORD process) {
+         // "&Audio Settings" from the menu; the dialog is then closed with its close box.
+         HWND frame = WaitForWindow(process, nullptr);
+         PostMessageA(frame, WM_COMMAND, 2, 0);
+         HWND settings = WaitForWindow(process, "Audio Settings");
+         EXPECT_NE(nullptr, settings);
+         EXPECT_TRUE(CloseWaitsForTheAnswer(frame, settings));
+         PostMessageA(settings, WM_CLOSE, 0, 0);
+         EXPECT_TRUE(WaitUntilGone(settings));
+         return false;
+       }},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder =
+        RunProgram("quillam_close_question", c.argument, false, "", "",
+                   [&c](DWORD process, const std::string&) { return c.steps(process); });
+    EXPECT_TRUE(FileExists(folder + "Quillam.cfg"));
+  }
 }
 
 }  // namespace
