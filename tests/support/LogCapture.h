@@ -30,6 +30,19 @@ class LogCapture : public Common::Logging::ILogDevice {
     return levels_;
   }
   bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+  // How often text occurs in what was logged.
+  int Count(const std::string& text) const {
+    const std::string all = Text();
+    int count = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++count;
+    return count;
+  }
+  // Forgets what was logged so far.
+  void Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    text_.clear();
+    levels_.clear();
+  }
 
  private:
   mutable std::mutex lock_;

@@ -23,11 +23,11 @@
 #include "host/core/Sync.h"
 #include "host/core/audio/AudioEngine.h"
 #include "host/core/tests/TestAsioInstall.h"
-#include "host/drivers/tests/LogCapture.h"
 #include "host/hosting/ProcessLevelRegistry.h"
 #include "host/hosting/TimeInfo.h"
 #include "host/hosting/tests/HostAnswersLibrary.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {
@@ -88,7 +88,7 @@ class AudioEngineTest : public ::testing::Test {
     return run;
   }
 
-  LogCapture log;
+  Testing::LogCapture log;
   Testing::TestAsioInstall asio;
   std::string path;
   std::unique_ptr<Configuration> config;
@@ -608,7 +608,8 @@ TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysO
     Settle();
     ASSERT_EQ(RunBlocksOnDriverThread(2), 2) << c.change;
 
-    EXPECT_EQ(log.Count("Plugin changed its channels: 0 inputs, 4 outputs\n"), c.channels ? 1 : 0) << c.change;
+    EXPECT_EQ(log.Count("Plugin changed its channels: 0 inputs, 4 outputs\n"), c.channels ? 1 : 0)
+        << c.change;
     for (long channel = 0; channel < 2; ++channel) {
       const std::vector<long> samples = asio.Output(channel);
       ASSERT_EQ(samples.size(), static_cast<std::size_t>((kMutedBlocks + 4) * 256)) << c.change;

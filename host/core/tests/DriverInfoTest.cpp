@@ -14,7 +14,7 @@
 #include "host/core/commands/SetAudioSystem.h"
 #include "host/core/commands/SetIOConfiguration.h"
 #include "host/core/tests/FakeLogic.h"
-#include "host/drivers/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {
@@ -285,7 +285,7 @@ TEST_F(DriverInfoTest, ChannelTextsLoadAsListsWithoutTheFieldsThatAreNoChannelNu
       "Name", "Mine", true);
   for (const ChannelTextCase& c : cases) {
     config->SetString(key + "Channels", c.text);
-    LogCapture log;
+    Testing::LogCapture log;
     std::vector<int> loaded{99};
     info->LoadInputConfig("Mine", loaded);
     EXPECT_EQ(loaded, c.channels) << '"' << c.text << '"';

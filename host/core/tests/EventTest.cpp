@@ -17,7 +17,7 @@
 #include "host/core/events/PluginSizeChanged.h"
 #include "host/core/events/PluginStatusChanged.h"
 #include "host/core/events/PluginUpdateDisplay.h"
-#include "host/drivers/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {
@@ -55,7 +55,7 @@ class EventTest : public ::testing::Test {
   }
 
   static constexpr int id = 4711;
-  LogCapture log;
+  Testing::LogCapture log;
   Logic logic{nullptr, nullptr, "Ombix Labs", "Quillam", 900};
   Plugin* record = nullptr;
   std::string seen;

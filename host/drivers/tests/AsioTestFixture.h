@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/drivers/ASIODriver.h"
-#include "host/drivers/tests/LogCapture.h"
 #include "host/drivers/tests/StubAudioHandler.h"
 #include "host/drivers/tests/TestAsioControls.h"
+#include "tests/support/LogCapture.h"
 
 // Installs the test ASIO driver in the registry as the system's only ASIO driver, loads its control
 // functions and removes every trace again afterwards.
@@ -38,7 +38,7 @@ class AsioTestFixture : public ::testing::Test {
   static TestAsio::CounterFunction outputReadyCount;
   static TestAsio::CounterFunction noiseAtStart;
 
-  LogCapture log;
+  Testing::LogCapture log;
   StubAudioHandler handler;
   std::unique_ptr<Ombix::Kelvane::ASIODriver> driver;
 

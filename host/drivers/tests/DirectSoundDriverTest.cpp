@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "host/drivers/DirectSoundDriver.h"
-#include "host/drivers/tests/LogCapture.h"
 #include "host/drivers/tests/StubAudioHandler.h"
+#include "tests/support/LogCapture.h"
 
 using Ombix::Kelvane::DirectSoundDriver;
 
@@ -30,7 +30,7 @@ class DirectSoundTest : public ::testing::Test {
     ASSERT_GE(handler.blocks, target) << "the play cursor does not advance";
   }
 
-  LogCapture log;
+  Testing::LogCapture log;
   StubAudioHandler handler;
   DirectSoundDriver driver{nullptr, &handler};
 };

@@ -11,7 +11,7 @@
 
 #include "host/drivers/midi/IMidiInput.h"
 #include "host/drivers/midi/WinMidiDriver.h"
-#include "host/drivers/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Ombix::Kelvane;
 
@@ -88,7 +88,7 @@ class MidiDriverTest : public ::testing::Test {
     driver = std::make_unique<WinMidiDriver>(input);
   }
 
-  LogCapture log;
+  Testing::LogCapture log;
   FakeMidiInput input;
   std::unique_ptr<WinMidiDriver> driver;
 };

@@ -5,7 +5,7 @@
 
 #include "host/drivers/SampleConversion.h"
 #include "host/drivers/asio/AsioSampleFormat.h"
-#include "host/drivers/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Ombix::Kelvane;
 
@@ -48,7 +48,7 @@ TEST(AsioSampleFormat, BytesPerSampleOfEveryType) {
 }
 
 TEST(AsioSampleFormat, ConvertsLittleEndianIntegerBlocks) {
-  LogCapture log;
+  Testing::LogCapture log;
   std::int16_t device16[3] = {};
   float floats[3] = {1.5f, -0.5f, notANumber};
   ChooseConverter(16, false)(3, device16, floats);
@@ -63,7 +63,7 @@ TEST(AsioSampleFormat, ConvertsLittleEndianIntegerBlocks) {
 }
 
 TEST(AsioSampleFormat, OtherTypesConvertNothingAndSaySo) {
-  LogCapture log;
+  Testing::LogCapture log;
   float floats[2] = {0.5f, 0.5f};
   std::int32_t device[2] = {7, 7};
   ChooseConverter(19, false)(2, device, floats);

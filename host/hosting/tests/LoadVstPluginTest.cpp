@@ -10,8 +10,8 @@
 #include "host/hosting/DirectoryRegistry.h"
 #include "host/hosting/LoadVstPlugin.h"
 #include "host/hosting/PluginCrashed.h"
-#include "host/hosting/tests/LogCapture.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {

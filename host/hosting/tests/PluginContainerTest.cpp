@@ -7,9 +7,9 @@
 #include "TestPaths.h"
 #include "common/system/threading/CriticalSection.h"
 #include "host/hosting/PluginFactory.h"
-#include "host/hosting/tests/LogCapture.h"
 #include "host/hosting/tests/TestContainer.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {

@@ -9,9 +9,9 @@
 #include "common/system/threading/CriticalSection.h"
 #include "host/hosting/HostTexts.h"
 #include "host/hosting/PluginFactory.h"
-#include "host/hosting/tests/LogCapture.h"
 #include "host/hosting/tests/TestContainer.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {

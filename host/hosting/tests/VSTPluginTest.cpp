@@ -8,8 +8,8 @@
 #include "host/hosting/LoadVstPlugin.h"
 #include "host/hosting/PluginCrashed.h"
 #include "host/hosting/ProcessLevelRegistry.h"
-#include "host/hosting/tests/LogCapture.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
+#include "tests/support/LogCapture.h"
 
 namespace Ombix::Kelvane {
 namespace {

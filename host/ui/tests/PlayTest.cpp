@@ -6,7 +6,6 @@
 #include "host/core/IPlugin.h"
 #include "host/core/Logic.h"
 #include "host/core/tests/TestAsioInstall.h"
-#include "host/hosting/tests/LogCapture.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
 #include "host/ui/KeyboardModel.h"
 #include "host/ui/KeyboardPanel.h"
@@ -14,6 +13,7 @@
 #include "host/ui/PluginPanel.h"
 #include "host/ui/PluginWindow.h"
 #include "host/ui/tests/WxTestEnvironment.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

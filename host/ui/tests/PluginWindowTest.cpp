@@ -3,13 +3,13 @@
 #include "common/config/Configuration.h"
 #include "host/core/IPlugin.h"
 #include "host/core/Logic.h"
-#include "host/hosting/tests/LogCapture.h"
 #include "host/ui/KeyboardModel.h"
 #include "host/ui/KeyboardPanel.h"
 #include "host/ui/MessageBoxes.h"
 #include "host/ui/PluginPanel.h"
 #include "host/ui/tests/WindowScript.h"
 #include "host/ui/tests/WxTestEnvironment.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,0 @@
-#pragma once
-
-// The log capture lives with the test support that every area's tests share.
-#include "tests/support/LogCapture.h"
