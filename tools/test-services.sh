@@ -1,10 +1,11 @@
 # Services that Wine programs need, private to one run, so that runs in other trees and other
 # programs on the machine never meet them: an X display for windows, a PulseAudio server with a null
 # sink for DirectSound, and a Wine session.
-# Sourced by tools/test.sh, tools/play.sh and the host benchmarks. Each start function answers
-# non-zero, after saying why, when its service does not start; the stop functions never fail, so that
-# one service that died never keeps the others from being stopped. Every service runs in a session of
-# its own: a Ctrl+C in the terminal reaches the script alone, which then stops them in order.
+# Sourced by tools/test.sh, tools/play.sh, tools/run.sh (which asks whether the display answers before
+# it builds), the host benchmarks and the scripts' checks. Each start function answers non-zero, after
+# saying why, when its service does not start; the stop functions never fail, so that one service
+# that died never keeps the others from being stopped. Every service runs in a session of its own: a
+# Ctrl+C in the terminal reaches the script alone, which then stops them in order.
 
 source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 

@@ -2,9 +2,11 @@
 # The run command's playing part, tools/play.sh, on a copy of the two programs, ended each time with a
 # Ctrl+C as a terminal sends it: to the whole foreground process group. Three runs:
 #   private: no display set and no sound server answering, in the run's own prefix;
-#   desktop: the test run's display and sound server standing for a desktop's, in the same prefix,
-#            with a program of the user's own started in the prefix while quillam plays;
+#   desktop: the test run's display and sound server standing for a desktop's, in the same prefix;
 #   named:   no display set, in the same prefix named by QZ_WINEPREFIX, as a user's own prefix.
+# In the first two a program of the user's own is started in the prefix while quillam plays: it
+# uses the wine server and background programs that the run started, in the first also after the
+# run has stopped its private display, on which those were started.
 # Checks that the settings written for a folder without any ask for blocks of 1024 frames; that the
 # program then quits as its own quit does (it saves Quillam.cfg again) and the command ends; that
 # nothing started by the run is left running; that a sound server that answers is used, not a private
@@ -135,12 +137,12 @@ play() {  # name, then the environment of the run: a list of env arguments
   else
     fail "the program did not show the editor"
   fi
-  [ "$run" != desktop ] || start_user_program
+  [ "$run" = named ] || start_user_program
   rm -f "$folder/Quillam.cfg"
   kill -INT -- "-$group" 2>/dev/null
   end_play 60
   [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings when ended with Ctrl+C"
-  [ "$run" != desktop ] || finish_user_program
+  [ "$run" = named ] || finish_user_program
   check_nothing_left
   [ "$failures" -eq 0 ] || cat "$work/$run.txt"
 }

@@ -29,9 +29,11 @@ run() {  # the environment of the run: a list of env arguments
     timeout 300 "$root/tools/run.sh" "$work/build" >"$work/run.txt" 2>&1
 }
 
-run -u DISPLAY QZ_JOBS=2
-grep -q -- "--build .* -j2 " "$work/cmake.txt" ||
-  fail "the build did not take QZ_JOBS=2: cmake $(grep -- --build "$work/cmake.txt")"
+# A number of jobs that is not the number of cores, which the build takes without QZ_JOBS.
+jobs=$(($(nproc) + 1))
+run -u DISPLAY QZ_JOBS=$jobs
+grep -q -- "--build .* -j$jobs " "$work/cmake.txt" ||
+  fail "the build did not take QZ_JOBS=$jobs: cmake $(grep -- --build "$work/cmake.txt")"
 
 # A display number that no X server of this machine has taken.
 absent=987
