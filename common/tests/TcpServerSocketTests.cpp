@@ -654,8 +654,9 @@ TEST_F(TcpServerSocketTest, TwoReceiveHandlersOpeningAtOnceBothReturnAndTheLastO
     server.Open(kLoopback, 0);
     ++returned;
   };
-  // Both handlers are inside before either opens, so their Opens meet in every round.
-  OpenAtOnceForRounds(server, 100, [&] {
+  // Both handlers are inside before either opens, so their Opens meet in every round; hundreds of
+  // rounds, for the orders in which each meets the listener that the other opened.
+  OpenAtOnceForRounds(server, 200, [&] {
     line = std::make_unique<StartingLine>(2);
     returned = 0;
     const size_t connections = server.Connected().size();
