@@ -21,8 +21,9 @@ class TcpServerSocketClientConnection;
 // Clients are numbered from 0 in the order of acceptance; a number is not reused until the server
 // is closed. When waiting for or accepting clients fails for good (with any error but that of a client
 // that gave up before it was accepted), the server logs it and closes itself, as a Close from its own
-// thread does. A derived class that overrides OnReceive or OnConnect calls Close in its own destructor,
-// so that no server thread calls into it once it is gone. The server's lock is never held while
+// thread does. A derived class that overrides any operation that the server's threads call (OnReceive,
+// OnConnect, OnClientClosed, WaitForClient, SwitchToNonBlocking) calls Close in its own destructor, so
+// that no server thread calls into it once it is gone. The server's lock is never held while
 // sending or while a handler runs, so a client that reads nothing holds up only the sends to it,
 // and those only until it is closed.
 class TcpServerSocket : public IServerSocket, public WinSocketBase {
