@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts quillam playing zintara3 under Wine, from a folder that holds both (tools/run.sh gives it the
 # build's bin folder), and returns when it has ended: play.sh folder
-# Uses the desktop's X display and sound server when there are any; else starts private ones. Ctrl+C
-# ends the program as its own quit does, settings saved, and then all that this script started.
+# Uses the desktop's X display and sound server when there are any; else starts private ones. Ctrl+C,
+# a closed terminal, a closed output (a pipe whose reader ended: Ctrl+C also ends a `| tee`) and a
+# TERM end the program as its own quit does, settings saved, and then all that this script started.
 # A display that DISPLAY names but that does not answer ends it at once, before it starts anything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,7 @@ source "$root/tools/test-services.sh"
 source "$root/tools/directsound-config.sh"
 [ -e "$folder/Quillam.cfg" ] || write_directsound_config "$folder/Quillam.cfg" 1024
 
-trap stop_test_services EXIT
+stop_test_services_at_exit
 private_display=no
 if [ -z "${DISPLAY:-}" ]; then
   start_display
@@ -63,24 +64,61 @@ PY
 # The program in a session of its own, so that a Ctrl+C reaches this script alone, which asks the
 # program to close as the close button of its window does. A window that waits for an answer keeps
 # its program from closing, and the request closes it instead where it can: the next Ctrl+C asks
-# again, the third ends the program at once.
+# again, the third ends the program at once. A TERM asks as a Ctrl+C does. A TERM, a closed terminal
+# or a closed output (noticed on the next message) may leave nobody to answer or to press Ctrl+C
+# again: the program is asked once, and ended at once when it has not closed close_patience seconds
+# later. It then waits for an answer, or for its plug-in to close, which it asks once it has saved
+# its settings.
 setsid wine "$folder/quillam.exe" "$(winepath -w "$folder/zintara3.dll")" &
 program=$!
+close_patience=10
 close_requests=0
-close_program() {
+close_deadline=
+ask_to_close() {
   close_requests=$((close_requests + 1))
   if [ "$close_requests" -lt 3 ]; then
-    echo "play.sh: asking quillam to close (a third Ctrl+C ends it at once)" >&2
+    say "play.sh: asking quillam to close (a third Ctrl+C ends it at once)"
     ask_windows_to_close $(xdotool search --onlyvisible --pid "$program" 2>/dev/null) || true
   else
     kill -9 "$program" 2>/dev/null || true
   fi
 }
-trap 'interrupted=yes; close_program' INT TERM HUP
-while :; do
+close_unattended() {
+  [ -z "$close_deadline" ] || return 0
+  close_deadline=asking  # a signal while the request goes out asks no more
+  [ "$close_requests" -gt 0 ] || ask_to_close
+  # Counted from the request; SECONDS counts whole seconds, so one more keeps the full patience.
+  close_deadline=$((SECONDS + close_patience + 1))
+}
+trap 'interrupted=yes; ask_to_close' INT
+trap 'interrupted=yes; ask_to_close; close_unattended' TERM
+trap 'interrupted=yes; close_unattended' PIPE
+# A closed terminal hangs up twice: its shell passes the hang-up on, and the terminal's end sends one
+# more, which must not cut short the request that the first one sends.
+trap 'trap "" HUP; interrupted=yes; close_unattended' HUP
+
+# Whether the program still runs: its process is there and has not ended. Forks nothing, so that a
+# Ctrl+C meanwhile cannot cut it short.
+program_runs() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$program/stat" || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# Waits for the program to end; once there is a deadline, no longer than that: then it is ended.
+status=
+while [ -z "$status" ]; do
+  while [ -n "$close_deadline" ] && [ "$SECONDS" -lt "$close_deadline" ] && program_runs; do
+    sleep 0.1 || true
+  done
+  if [ -n "$close_deadline" ] && program_runs; then
+    say "play.sh: quillam did not close within $close_patience s; ending it"
+    kill -9 "$program" 2>/dev/null || true
+  fi
   interrupted=no
-  status=0
-  wait "$program" || status=$?
-  [ "$interrupted" = yes ] || break
+  ended=0
+  wait "$program" || ended=$?
+  [ "$interrupted" = yes ] && [ "$ended" -gt 128 ] || status=$ended
 done
 exit "$status"

@@ -5,15 +5,40 @@
 # it builds), the host benchmarks and the scripts' checks. Each start function answers non-zero, after
 # saying why, when its service does not start; the stop functions never fail, so that one service
 # that died never keeps the others from being stopped. Every service runs in a session of its own: a
-# Ctrl+C in the terminal reaches the script alone, which then stops them in order.
+# Ctrl+C in the terminal reaches the script alone, which then stops them in order (see
+# stop_test_services_at_exit).
 
 source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 
 # How long the Wine session may take to end on its own before what is left of it is ended.
 QZ_WINE_END_PATIENCE=${QZ_WINE_END_PATIENCE:-5}
 
+# Writes a message to stderr. A message that finds stderr closed (a terminal that closed, a pipe
+# whose reader ended) is lost, and the script goes on.
+say() {
+  echo "$@" >&2 2>/dev/null || true
+}
+
+# Stops the services when the script ends, however it ends: at its end, or by a Ctrl+C, a closed
+# terminal, a TERM or a closed output (on a message that finds it closed), each of which ends it with
+# the status of its signal. Once the end has begun, those signals are taken no notice of, by the
+# script and by what it starts to stop the services: a closed terminal hangs the script up twice (its
+# shell passes the hang-up on, and the terminal's end sends one more), a Ctrl+C may come again, and
+# the messages of the end may find the output closed.
+# A TERM is not taken: it ends the script at once, which stops the services as at its end. Taken,
+# it would wait until the command that runs has ended, and a TERM, unlike a Ctrl+C or a closed
+# terminal, may reach the script alone (a process manager, `kill`), leaving that command (ctest and
+# its tests) to run on to its own end first.
+stop_test_services_at_exit() {
+  local ignore='trap "" INT HUP TERM PIPE'
+  trap "$ignore; stop_test_services" EXIT
+  trap "$ignore; exit 130" INT
+  trap "$ignore; exit 129" HUP
+  trap "$ignore; exit 141" PIPE
+}
+
 service_failed() {
-  echo "test services: $*" >&2
+  say "test services: $*"
   return 1
 }
 
@@ -63,9 +88,9 @@ stop_display() {
 # without windows, where nobody could ask them to close.
 display_answers() {  # name of the command, for the message
   timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-  echo "$1: the X display $DISPLAY that DISPLAY names does not answer. Unset DISPLAY to play on a" \
+  say "$1: the X display $DISPLAY that DISPLAY names does not answer. Unset DISPLAY to play on a" \
     "private display, or make $DISPLAY answer (start its X server, or reconnect the SSH session that" \
-    "forwards it)." >&2
+    "forwards it)."
   return 1
 }
 
@@ -136,16 +161,30 @@ stop_wine_session() {
   local left
   left=$(wait_for_session_end "$QZ_WINE_END_PATIENCE")
   if [ -n "$left" ]; then
-    echo "test services: Wine programs still running after ${QZ_WINE_END_PATIENCE} s, ended:" >&2
-    cut -d' ' -f3- <<<"$left" | sort -u | sed 's/^/  /' >&2
+    say "test services: Wine programs still running after ${QZ_WINE_END_PATIENCE} s, ended:"
+    say "$(cut -d' ' -f3- <<<"$left" | sort -u | sed 's/^/  /')"
     end_marked_processes "$left" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
   fi
-  wait "$QZ_WINE_KEEPER" 2>/dev/null || true
+  # The interpreter leaves at once, but for one whose session never finished starting (a closed
+  # terminal ended the program that was starting it): that one waits on, and is ended.
+  end_child "$QZ_WINE_KEEPER" "$QZ_WINE_END_PATIENCE"
   QZ_WINE_KEEPER=
   # Wine's background programs and then the server follow, a few seconds after the last program of
   # the prefix; the display must outlive them. While other programs of the prefix still run, they are
   # left to those.
   timeout "$QZ_WINE_END_PATIENCE" wineserver -w 2>/dev/null || true
+}
+
+# Waits up to the given number of seconds for a child of this script to end, and ends it then. Not
+# waited for until it has ended, the child keeps its process id: no other process can have it.
+end_child() {  # process id, seconds
+  local rounds=$(($2 * 10))
+  while [ "$rounds" -gt 0 ] && [ -n "$(process_start "$1")" ]; do
+    sleep 0.1
+    rounds=$((rounds - 1))
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 # Waits up to the given number of seconds for the session's programs to end; prints those left.
@@ -168,6 +207,7 @@ wait_for_session_end() {  # seconds
 
 # Wine's programs of this session, a line each: process id, start time and command line.
 session_processes() {
+  [ -n "${QZ_WINE_SESSION:-}" ] || return 0  # no session was begun
   marked_processes "QZ_WINE_SESSION=$QZ_WINE_SESSION" | while read -r pid start rest; do
     case $(readlink "/proc/$pid/exe" 2>/dev/null) in */wine*) echo "$pid $start $rest" ;; esac
   done

@@ -14,11 +14,13 @@ cmake --build "$build" -j"$jobs"
 build=$(cd "$build" && pwd)
 
 # One X display, one sound server and one Wine session for the whole run, all of this run alone.
-# A run without any of them, or one that runs no test, tests nothing and fails.
+# A run without any of them, or one that runs no test, tests nothing and fails. However the run ends
+# (the tests' end, Ctrl+C, a closed terminal, a TERM, an output that has closed), they are stopped,
+# and with them the run's Wine programs that are left.
 source "$root/tools/test-services.sh"
-trap stop_test_services EXIT
+stop_test_services_at_exit
 if ! start_test_services "$build"; then
-  echo "tools/test.sh: a service the tests need did not start; nothing was tested" >&2
+  say "tools/test.sh: a service the tests need did not start; nothing was tested"
   exit 1
 fi
 

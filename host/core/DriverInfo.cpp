@@ -73,25 +73,35 @@ std::string FieldFault(const std::string& field, int& channel) {
   return "";
 }
 
-// The channel numbers of a stored text, its fields separated by ";" (spaces around a number are
-// allowed). A field that is no channel number is dropped with a log line: an empty field, one that
-// is no number, or one whose number no int holds.
-std::vector<int> SplitChannels(const char* side, const std::string& name, const std::string& text) {
+// A stored channel set as read: an entry for every field of its text, in the field's place.
+struct StoredSet {
   std::vector<int> channels;
+  bool unreadable = false;  // a field was no channel number
+};
+
+// The entries of a stored text, its fields separated by ";" (spaces around a number are allowed); an
+// empty text has none. A field that is no channel number (empty, no number, or a number no int holds)
+// keeps its place as kNoChannel, with a log line: the n-th entry belongs to the plug-in's n-th input
+// or output, so the fields after it must not move. So does the empty last field of a text that ends in
+// ";" (which the writer never writes).
+StoredSet SplitChannels(const char* side, const std::string& name, const std::string& text) {
+  StoredSet set;
+  if (text.empty()) return set;
   std::size_t start = 0;
   for (int field = 1; start <= text.size(); ++field) {
     std::size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
     int channel = 0;
     const std::string fault = FieldFault(text.substr(start, end - start), channel);
-    if (fault.empty()) {
-      channels.push_back(channel);
-    } else {
+    if (!fault.empty()) {
       theLogger.Warning("%s field %d of \"%s\" dropped: %s\n", side, field, name.c_str(), fault.c_str());
+      channel = kNoChannel;
+      set.unreadable = true;
     }
+    set.channels.push_back(channel);
     start = end + 1;
   }
-  return channels;
+  return set;
 }
 
 // Says in the log which channel of a set is left out, and why.
@@ -154,23 +164,46 @@ std::string DriverInfo::DriverKey(const std::string& system, const std::string& 
   return configuration_->ElementPathWithAttribute(systemPath + "Driver", "Name", Sanitise(driver), create);
 }
 
-void DriverInfo::SaveChannels(const char* side, const std::string& system, const std::string& driver,
-                              const std::string& name, const std::vector<int>& channels) {
+std::string DriverInfo::ChannelsKey(const char* side, const std::string& system, const std::string& driver,
+                                    const std::string& name, bool create) {
+  const std::string configPath = DriverKey(system, driver, create) + side + "/Config";
+  return configuration_->ElementPathWithAttribute(configPath, "Name", Sanitise(name), create) + "Channels";
+}
+
+void DriverInfo::SaveChannelText(const char* side, const std::string& system, const std::string& driver,
+                                 const std::string& name, const std::string& text) {
   if (driver.empty() || !configuration_) return;
-  const std::string configPath = DriverKey(system, driver, true) + side + "/Config";
-  const std::string key = configuration_->ElementPathWithAttribute(configPath, "Name", Sanitise(name), true);
-  configuration_->SetString(key + "Channels", JoinChannels(channels));
+  configuration_->SetString(ChannelsKey(side, system, driver, name, true), text);
+}
+
+std::string DriverInfo::LoadChannelText(const char* side, const std::string& name) {
+  const std::string driver = GetAudioDriverName();
+  if (!HasDriver() || driver.empty() || !configuration_) return "";
+  return configuration_->GetString(ChannelsKey(side, GetAudioSystemName(), driver, name, false), "");
 }
 
 void DriverInfo::LoadChannels(const char* side, const std::string& name, std::vector<int>& channels) {
-  const std::string driver = GetAudioDriverName();
-  if (!HasDriver() || driver.empty()) return;
-  channels.clear();
-  if (!configuration_) return;
-  const std::string configPath = DriverKey(GetAudioSystemName(), driver, false) + side + "/Config";
-  const std::string key = configuration_->ElementPathWithAttribute(configPath, "Name", Sanitise(name), false);
-  const std::string text = configuration_->GetString(key + "Channels", "");
-  if (!text.empty()) channels = SplitChannels(side, name, text);
+  if (!HasDriver() || GetAudioDriverName().empty()) return;
+  channels = SplitChannels(side, name, LoadChannelText(side, name)).channels;
+}
+
+void DriverInfo::ApplyStoredChannels(bool input, const std::string& name) {
+  if (!HasDriver()) return;
+  const char* const side = input ? inputSide : outputSide;
+  const std::string text = LoadChannelText(side, name);
+  // Stored again exactly as read: a fresh store gets its empty set, and a set the device cannot play
+  // as it stands, or one with a field that is no channel number, stays as the user left it.
+  SaveChannelText(side, GetAudioSystemName(), GetAudioDriverName(), name, text);
+  const StoredSet stored = SplitChannels(side, name, text);
+  PostChannels(input, name, stored.channels, stored.unreadable);
+}
+
+void DriverInfo::PostChannels(bool input, const std::string& name, const std::vector<int>& channels,
+                              bool unreadable) {
+  logic_->PostCommand(
+      new Commands::SetIOConfiguration(input, name,
+                                       input ? UsableChannels(true, name, channels, inputNames_.size())
+                                             : PlayableOutputs(name, channels, unreadable)));
 }
 
 bool DriverInfo::HasDriver() const {
@@ -179,17 +212,14 @@ bool DriverInfo::HasDriver() const {
 
 void DriverInfo::SaveInputConfig(const std::string& system, const std::string& driver,
                                  const std::string& name, const std::vector<int>& channels) {
-  SaveChannels(inputSide, system, driver, name, channels);
-  if (driver == GetAudioDriverName())
-    logic_->PostCommand(new Commands::SetIOConfiguration(
-        true, name, UsableChannels(true, name, channels, inputNames_.size())));
+  SaveChannelText(inputSide, system, driver, name, JoinChannels(channels));
+  if (driver == GetAudioDriverName()) PostChannels(true, name, channels, false);
 }
 
 void DriverInfo::SaveOutputConfig(const std::string& system, const std::string& driver,
                                   const std::string& name, const std::vector<int>& channels) {
-  SaveChannels(outputSide, system, driver, name, channels);
-  if (driver == GetAudioDriverName())
-    logic_->PostCommand(new Commands::SetIOConfiguration(false, name, PlayableOutputs(name, channels)));
+  SaveChannelText(outputSide, system, driver, name, JoinChannels(channels));
+  if (driver == GetAudioDriverName()) PostChannels(false, name, channels, false);
 }
 
 void DriverInfo::SetInputConfig(const std::string& name, const std::vector<int>& channels) {
@@ -200,11 +230,13 @@ void DriverInfo::SetOutputConfig(const std::string& name, const std::vector<int>
   if (HasDriver()) SaveOutputConfig(GetAudioSystemName(), GetAudioDriverName(), name, channels);
 }
 
-std::vector<int> DriverInfo::PlayableOutputs(const std::string& name, const std::vector<int>& channels) {
+std::vector<int> DriverInfo::PlayableOutputs(const std::string& name, const std::vector<int>& channels,
+                                             bool unreadable) {
   const std::vector<int> usable = UsableChannels(false, name, channels, outputNames_.size());
-  // A set whose every channel was dropped would play nothing without a word; it plays where a new
-  // device does instead. A set chosen to have no channel (or none at all) stays as it is.
-  const bool dropped = usable != channels;
+  // A set whose every channel was dropped (or could not be read) would play nothing without a word; it
+  // plays where a new device does instead. A set chosen to have no channel (or none at all) stays as it
+  // is.
+  const bool dropped = unreadable || usable != channels;
   if (!dropped || HasChannel(usable) || outputNames_.empty()) return usable;
   std::vector<int> first;
   for (std::size_t channel = 0; channel < std::min(kDefaultOutputs, outputNames_.size()); ++channel)
@@ -290,12 +322,8 @@ void DriverInfo::OnAudioDriverChanged(int driverIndex, double sampleRate, int bu
   MakeUnique(inputNames_);
   MakeUnique(outputNames_);
 
-  std::vector<int> channels;
-  LoadInputConfig("Stereo Input", channels);
-  SetInputConfig("Stereo Input", channels);
-  channels.clear();
-  LoadOutputConfig("Stereo Output", channels);
-  SetOutputConfig("Stereo Output", channels);
+  ApplyStoredChannels(true, "Stereo Input");
+  ApplyStoredChannels(false, "Stereo Output");
   DriverChanged();
 
   if (!configuration_ || !HasDriver()) return;
@@ -305,8 +333,13 @@ void DriverInfo::OnAudioDriverChanged(int driverIndex, double sampleRate, int bu
   if (!IsUsableSampleRate(storedRate)) storedRate = sampleRate;
   int storedSize = configuration_->GetInt(key + "BufferSize", bufferSize);
   if (!IsUsableBlockSize(storedSize)) storedSize = bufferSize;
-  if (std::fabs(storedRate - sampleRate) > 0.5 || storedSize != bufferSize)
+  if (std::fabs(storedRate - sampleRate) > 0.5 || storedSize != bufferSize) {
+    // A driver that plays (one whose own settings window changed its rate) stops to take the stored
+    // ones, and plays on with them.
+    const bool playing = logic_->IsAudioRunning();
     ConfigureDriver(storedRate, storedSize);
+    if (playing) StartDriver();
+  }
 }
 
 }  // namespace Ombix::Kelvane

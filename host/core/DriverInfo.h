@@ -14,7 +14,8 @@ class ILogic;
 // the configuration under "Drivers/". On every driver change it re-applies the stored channel sets
 // "Stereo Input" and "Stereo Output" and the stored rate and buffer size of that driver.
 // A channel set is stored exactly as the user gave it: only the set handed to the engine is fitted to
-// the open device, so a device that lacks some channels today takes nothing from what is stored.
+// the open device, so a device that lacks some channels today takes nothing from what is stored. A
+// driver change stores the text it read back unchanged; only the user's choice changes a stored set.
 class DriverInfo : public IDriverInfo {
  public:
   // configuration may be null: then nothing is read or stored.
@@ -40,8 +41,8 @@ class DriverInfo : public IDriverInfo {
   void SaveOutputConfig(const std::string& system, const std::string& driver, const std::string& name,
                         const std::vector<int>& channels) override;
   void SetOutputConfig(const std::string& name, const std::vector<int>& channels) override;
-  // A stored field that is no channel number (empty, no number, out of range) is left out, with a
-  // log line.
+  // A stored field that is no channel number (empty, no number, out of range) keeps its place as -1
+  // (none), with a log line.
   void LoadInputConfig(const std::string& name, std::vector<int>& channels) override;
   void LoadOutputConfig(const std::string& name, std::vector<int>& channels) override;
   int GetMinBufferSize() override { return minBufferSize_; }
@@ -68,11 +69,23 @@ class DriverInfo : public IDriverInfo {
  private:
   // The key prefix of the element of a driver of a system ("Drivers/DriverInfo/AudioSystem<i>/Driver<j>/").
   std::string DriverKey(const std::string& system, const std::string& driver, bool create);
-  void SaveChannels(const char* side, const std::string& system, const std::string& driver,
-                    const std::string& name, const std::vector<int>& channels);
-  // The set with the channels the device lacks dropped; the first outputs when that drops them all.
-  std::vector<int> PlayableOutputs(const std::string& name, const std::vector<int>& channels);
+  // The key of the "Channels" attribute of a stored set.
+  std::string ChannelsKey(const char* side, const std::string& system, const std::string& driver,
+                          const std::string& name, bool create);
+  void SaveChannelText(const char* side, const std::string& system, const std::string& driver,
+                       const std::string& name, const std::string& text);
+  // The stored text of a set of the open driver; empty when none is stored.
+  std::string LoadChannelText(const char* side, const std::string& name);
   void LoadChannels(const char* side, const std::string& name, std::vector<int>& channels);
+  // Hands a stored set of the open driver to the engine, and leaves its text as it was.
+  void ApplyStoredChannels(bool input, const std::string& name);
+  // Hands a set to the engine, fitted to the open device; unreadable: a field of its stored text was
+  // no channel number.
+  void PostChannels(bool input, const std::string& name, const std::vector<int>& channels, bool unreadable);
+  // The set with the channels the device lacks dropped; the first outputs when that (or a field that
+  // could not be read) leaves none.
+  std::vector<int> PlayableOutputs(const std::string& name, const std::vector<int>& channels,
+                                   bool unreadable);
   bool HasDriver() const;
 
   Common::Config::Configuration* const configuration_;

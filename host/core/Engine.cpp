@@ -4,6 +4,7 @@
 #include "host/core/audio/AudioEngine.h"
 #include "host/core/audio/AudioPlugin.h"
 #include "host/core/events/IEvent.h"
+#include "host/core/events/PluginChannelsChanged.h"
 #include "host/core/events/PluginCreated.h"
 #include "host/core/events/PluginDisposed.h"
 #include "host/hosting/PluginFactory.h"
@@ -14,7 +15,9 @@ using Common::System::Threading::ScopedLock;
 
 Engine::Engine(HWND mainWindow, const std::string& vendor, const std::string& product, int vendorVersion)
     : audioEngine_(new AudioEngine(mainWindow, this)),
-      factory_(new PluginFactory(0, vendor, product, vendorVersion)) {}
+      factory_(new PluginFactory(0, vendor, product, vendorVersion)),
+      channelFollowUp_(std::make_unique<Common::System::Threading::RelayThread>(
+          [this] { PostEvent(new Events::PluginChannelsChanged); })) {}
 
 Engine::~Engine() {
   // The loaders are stopped without any lock held: a loading thread may need the container-map lock
@@ -27,6 +30,8 @@ Engine::~Engine() {
     factory_ = nullptr;
     delete audioEngine_;
     audioEngine_ = nullptr;
+    // No plug-in can ask for a follow-up any more.
+    channelFollowUp_.reset();
     ClearEvents();
   }
 }
@@ -57,6 +62,15 @@ void Engine::ClearEvents() {
   ScopedLock hold(eventLock_);
   for (Events::IEvent* event : events_) delete event;
   events_.clear();
+}
+
+void Engine::RequestChannelFollowUp() {
+  channelFollowUp_->Wake();
+}
+
+void Engine::FollowChannelChanges() {
+  ScopedLock hold(containerLock_);
+  for (const auto& entry : containers_) entry.second->FollowChannelChange();
 }
 
 AudioPlugin* Engine::CreatePlugin(const std::string& path) {

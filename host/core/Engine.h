@@ -5,9 +5,11 @@
 #include <boost/signals2/signal.hpp>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/system/threading/CriticalSection.h"
+#include "common/system/threading/RelayThread.h"
 
 namespace Ombix::Kelvane {
 
@@ -39,6 +41,12 @@ class Engine {
   void DispatchEvents();
   void ClearEvents();
 
+  // Any thread, the audio thread too: has the hosted plug-ins' channel changes followed on the GUI
+  // thread soon. Neither allocates nor locks: the engine's relay thread posts the event.
+  void RequestChannelFollowUp();
+  // GUI thread: relinks every hosted plug-in that has said that its channels changed.
+  void FollowChannelChanges();
+
   AudioPlugin* CreatePlugin(const std::string& path);
   void DisposePlugin(int id);
   void OpenPluginWindow(void* parentWindow, int id);
@@ -56,6 +64,8 @@ class Engine {
   PluginFactory* factory_;
   std::deque<Events::IEvent*> events_;
   Common::System::Threading::CriticalSection eventLock_;
+  // Posts into the queue above: ended before it goes.
+  std::unique_ptr<Common::System::Threading::RelayThread> channelFollowUp_;
 };
 
 }  // namespace Ombix::Kelvane

@@ -121,6 +121,7 @@ void PluginContainer::SetPlugin(std::unique_ptr<IAudioProcessor> processor) {
   processor_->SizeChanged.connect([this](int width, int height) { OnSizeChanged(width, height); });
   processor_->UpdateDisplay.connect([this] { OnUpdateDisplay(); });
   processor_->ProgramListChanged.connect([this] { RefreshPrograms(); });
+  processor_->ChannelsChanged = [this] { OnChannelsChanged(); };
   processor_->Open(blockSize_, sampleRate_);
   name_ = processor_->ProductString() + " - " + processor_->VendorString();
   OnNameChanged();
@@ -186,14 +187,33 @@ void PluginContainer::EditorIdle() {
 }
 
 void PluginContainer::FollowChannelChange() {
+  using ChannelChange = IAudioProcessor::ChannelChange;
   Hold hold(*this);
-  if (!processor_ || dying_) return;
-  // Under the audio lock no block runs between the new counts and the links made for them.
-  ScopedLock audio(audioLock_);
-  if (!processor_->TakeChannelChange()) return;
-  SetInputCount(processor_->NumInputs());
-  SetOutputCount(processor_->NumOutputs());
-  OnActivated();
+  // Looked at without the audio lock, which the audio thread needs for every block.
+  if (!processor_ || dying_ || !processor_->ChannelChangeSaid()) return;
+  ChannelChange change;
+  int inputs = 0;
+  int outputs = 0;
+  {
+    // Under the audio lock no block runs between the new counts and the links made for them.
+    ScopedLock audio(audioLock_);
+    change = processor_->TakeChannelChange();
+    if (change == ChannelChange::Taken) {
+      inputs = processor_->NumInputs();
+      outputs = processor_->NumOutputs();
+      SetInputCount(inputs);
+      SetOutputCount(outputs);
+      OnActivated();
+    }
+  }
+  // Logged with the audio lock free again.
+  if (change == ChannelChange::Taken) {
+    Common::Logging::theLogger.Info("Plugin changed its channels: %d inputs, %d outputs\n", inputs, outputs);
+  } else if (change == ChannelChange::Refused) {
+    Common::Logging::theLogger.Critical(
+        "Plugin now has more than %d inputs or outputs: it is not processed\n",
+        IAudioProcessor::kMaxChannels);
+  }
 }
 
 void PluginContainer::PushMidi(PackedMidiEvent word) {

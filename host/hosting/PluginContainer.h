@@ -45,8 +45,9 @@ class PluginContainer {
   void OpenEditor(void* parentWindow);
   void CloseEditor();
   void EditorIdle();
-  // Off the audio thread (the host's idle): when the plug-in has said that its channels changed, takes
-  // their new counts and rebuilds its links as a load does, so that it plays on with them.
+  // Off the audio thread: when the plug-in has said that its channels changed, takes their new counts
+  // and rebuilds its links as a load does, so that it plays on with them. Takes the audio lock only
+  // when the plug-in has said so.
   void FollowChannelChange();
   void PushMidi(PackedMidiEvent word);
   // Called in every block under the audio lock with the block's device events: appends the queued
@@ -71,6 +72,9 @@ class PluginContainer {
   virtual void SetOutputCount(int count) = 0;
   virtual void OnMidiKey(int note, bool on) = 0;
   virtual void OnPatchesChanged() = 0;
+  // The processor said that its channels changed, on whatever thread it said so (the audio thread
+  // too): neither allocates nor locks. The owner has FollowChannelChange called soon.
+  virtual void OnChannelsChanged() = 0;
 
  public:
   // The loader gives up on a crashed load.

@@ -154,20 +154,14 @@ int VSTPluginImpl::NumOutputs() {
   return Clamp(effect_->numOutputs, kMaxChannels);
 }
 
-bool VSTPluginImpl::TakeChannelChange() {
-  if (!ioChanged_.exchange(false) || !opened_) return false;
+IAudioProcessor::ChannelChange VSTPluginImpl::TakeChannelChange() {
+  if (!ioChanged_.exchange(false) || !opened_) return ChannelChange::None;
   // A change of latency alone (the usual reason) leaves the plug-in playing as it is.
-  if (NumInputs() == openedInputs_ && NumOutputs() == openedOutputs_) return false;
-  if (effect_->numInputs > kMaxChannels || effect_->numOutputs > kMaxChannels) {
-    Common::Logging::theLogger.Critical("Plugin now has more than %d inputs or outputs: it is not processed\n",
-                                        kMaxChannels);
-    return false;
-  }
+  if (NumInputs() == openedInputs_ && NumOutputs() == openedOutputs_) return ChannelChange::None;
+  if (effect_->numInputs > kMaxChannels || effect_->numOutputs > kMaxChannels) return ChannelChange::Refused;
   openedInputs_ = NumInputs();
   openedOutputs_ = NumOutputs();
-  Common::Logging::theLogger.Info("Plugin changed its channels: %d inputs, %d outputs\n", openedInputs_,
-                                  openedOutputs_);
-  return true;
+  return ChannelChange::Taken;
 }
 
 void VSTPluginImpl::SetSampleRate(double rate) {
@@ -255,8 +249,9 @@ VstIntPtr VSTPluginImpl::HostCallback(AEffect*, VstInt32 opcode, VstInt32 index,
     case audioMasterWillReplaceOrAccumulate:
       return 1;
     case audioMasterIOChanged:
-      // Followed off the audio thread (the host's idle); here, on any thread, it is only noted.
+      // Followed off the audio thread; here, on any thread, it is only noted and passed on.
       ioChanged_ = true;
+      if (ChannelsChanged) ChannelsChanged();
       return 1;
     case audioMasterGetDirectory:
       return reinterpret_cast<VstIntPtr>(Folder().c_str());

@@ -11,8 +11,8 @@ namespace Ombix::Kelvane {
 // answers it gives to its plug-in's own host calls.
 class VSTPluginImpl : public VSTPlugin {
  public:
-  // Channel and program counts read from the record are clamped to these before they size anything.
-  static constexpr int kMaxChannels = 64;
+  // Program counts read from the record are clamped to this, channel counts to kMaxChannels, before
+  // they size anything.
   static constexpr int kMaxPrograms = 4096;
 
   VSTPluginImpl(std::unique_ptr<const std::string> folder, std::unique_ptr<Common::System::Library> library,
@@ -33,7 +33,8 @@ class VSTPluginImpl : public VSTPlugin {
   std::string VendorString() override;
   int NumInputs() override;
   int NumOutputs() override;
-  bool TakeChannelChange() override;
+  bool ChannelChangeSaid() const override { return ioChanged_; }
+  ChannelChange TakeChannelChange() override;
   void SetSampleRate(double rate) override;
   void SetBlockSize(int frames) override;
   bool KeyDown(const PluginKeyEvent& key) override;

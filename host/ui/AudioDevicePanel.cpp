@@ -189,8 +189,8 @@ void AudioDevicePanel::FillRatesAndOutputs() {
   }
   shownEntries_ = {leftBox_->GetSelection(), rightBox_->GetSelection()};
   picked_ = {false, false};
-  shownOutputs_ =
-      channels.size() >= 2 ? channels : std::vector<int>{shownEntries_[0] - 1, shownEntries_[1] - 1};
+  storedPairShown_ = channels.size() >= 2;
+  shownOutputs_ = storedPairShown_ ? channels : std::vector<int>{shownEntries_[0] - 1, shownEntries_[1] - 1};
   FillBufferSizes();
 }
 
@@ -247,14 +247,21 @@ void AudioDevicePanel::OnScroll(wxScrollEvent&) {
 
 void AudioDevicePanel::StoreOutputPair() {
   std::vector<int> channels = shownOutputs_;
+  // The first outputs shown for a set of fewer than two channels are a proposal that OK takes.
+  bool changed = !storedPairShown_;
   const std::array<const wxComboBox*, 2> outputBoxes = {leftBox_, rightBox_};
   for (std::size_t side = 0; side < outputBoxes.size(); ++side) {
     const int entry = outputBoxes[side]->GetSelection();
     if (picked_[side] || entry != shownEntries_[side]) {
       channels[side] = entry - 1;
+      changed = true;
     }
   }
-  model_->SetOutputConfig(outputConfigName, channels);
+  // A stored pair the user left as it was keeps its text as written, a field in it that is no channel
+  // number too.
+  if (changed) {
+    model_->SetOutputConfig(outputConfigName, channels);
+  }
 }
 
 void AudioDevicePanel::OnAudioSystemSelected(wxCommandEvent& event) {

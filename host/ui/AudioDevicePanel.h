@@ -56,10 +56,12 @@ class AudioDevicePanel : public wxPanel, public boost::signals2::trackable {
   wxSlider* bufferSlider_;
   wxComboBox* leftBox_;
   wxComboBox* rightBox_;
-  // The stored output set as FillRatesAndOutputs showed it, the entries it selected for it, and in
-  // which box (left, right) the user picked an entry since. A box the user left as it was keeps its
-  // stored channel, also one the device lacks today (shown as "<disabled>").
+  // The stored output set as FillRatesAndOutputs showed it, whether it showed the stored pair (not the
+  // first outputs, for a set of fewer than two channels), the entries it selected for it, and in which
+  // box (left, right) the user picked an entry since. A box the user left as it was keeps its stored
+  // channel, also one the device lacks today (shown as "<disabled>").
   std::vector<int> shownOutputs_;
+  bool storedPairShown_ = false;
   std::array<int, 2> shownEntries_{};
   std::array<bool, 2> picked_{};
 

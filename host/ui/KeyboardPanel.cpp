@@ -36,6 +36,13 @@ void KeyboardPanel::ReleaseAllNotes() {
   pressedNote_ = NoNote;
 }
 
+void KeyboardPanel::ReleasePlayedNotes() {
+  for (int note = 0; note < NoteCount; ++note) {
+    if (played_[note]) Release(static_cast<unsigned char>(note));
+  }
+  pressedNote_ = NoNote;
+}
+
 void KeyboardPanel::OnLeftDown(wxMouseEvent& event) {
   pressedNote_ = NoteAt(event.GetX(), event.GetY());
   Press(pressedNote_);
@@ -83,8 +90,12 @@ void KeyboardPanel::OnMouseWheel(wxMouseEvent& event) {
 }
 
 void KeyboardPanel::OnModelNoteChanged(unsigned char note) {
-  if (!echoGuard && note < NoteCount) {
-    noteSignal(note, model_->notes[note] != 0);
+  if (note >= NoteCount) return;
+  const bool down = model_->notes[note] != 0;
+  if (!down) played_.reset(note);
+  if (!echoGuard) {
+    played_.set(note, down);
+    noteSignal(note, down);
   }
 }
 

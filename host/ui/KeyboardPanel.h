@@ -2,6 +2,7 @@
 
 #include "host/ui/KeyboardView.h"
 
+#include <bitset>
 #include <boost/signals2/signal.hpp>
 #include <memory>
 
@@ -18,6 +19,9 @@ class KeyboardPanel : public KeyboardView {
   KeyboardModel* GetModel() const { return model_.get(); }
   // Releases every note that is down (held, latched or lit by the plug-in), each reported as usual.
   void ReleaseAllNotes();
+  // Releases the notes the keyboard itself holds, with the left button or latched with the right,
+  // each reported as usual; a key that the plug-in lit for a note of another source stays lit.
+  void ReleasePlayedNotes();
 
   void OnMouseMotion(wxMouseEvent& event) override;
   void OnMouseLeave(wxMouseEvent& event) override;
@@ -36,6 +40,8 @@ class KeyboardPanel : public KeyboardView {
   void Release(unsigned char note);
 
   unsigned char pressedNote_ = NoNote;
+  // The notes that are down because the keyboard reported them so.
+  std::bitset<NoteCount> played_;
   // Made for the view's constructor and owned from then on.
   std::unique_ptr<KeyboardModel> model_;
 };

@@ -9,7 +9,6 @@
 #include "host/ui/InnerPluginPanel.h"
 
 #include <wx/dc.h>
-#include <wx/display.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -32,6 +31,9 @@ constexpr double activeSpellMs = 5000.0;
 // one): enough to see that it is there and for the frame's menu to fit above it.
 constexpr int minimumEditorWidth = 200;
 constexpr int minimumEditorHeight = 100;
+// The largest side a window may have: window messages carry sizes and positions as 16-bit numbers,
+// and a scrolled editor sits at a negative position nearly as far as its size.
+constexpr int largestEditorSide = 32767;
 
 }  // namespace
 
@@ -117,13 +119,11 @@ void PluginPanel::OnPluginDisposed(IPlugin* plugin) {
 
 void PluginPanel::UpdateSize(IPlugin* plugin) {
   if (plugin != nullptr) {
-    // Kept within sense: at least the least editor area, at most the work area of the panel's
-    // screen, beyond which nothing of an editor could be shown.
-    const wxSize screen = wxDisplay(this).GetClientArea().GetSize();
-    contentWidth_ =
-        std::clamp(plugin->GetWidth(), minimumEditorWidth, std::max(minimumEditorWidth, screen.x));
-    contentHeight_ =
-        std::clamp(plugin->GetHeight(), minimumEditorHeight, std::max(minimumEditorHeight, screen.y));
+    // Kept within sense: at least the least editor area, at most what a window may be. The whole
+    // editor is the content, also one larger than the screen: the frame stays within the screen's
+    // work area, and the panel scrolls over the editor.
+    contentWidth_ = std::clamp(plugin->GetWidth(), minimumEditorWidth, largestEditorSide);
+    contentHeight_ = std::clamp(plugin->GetHeight(), minimumEditorHeight, largestEditorSide);
   } else {
     contentWidth_ = logo_.GetWidth();
     contentHeight_ = logo_.GetHeight();

@@ -125,6 +125,9 @@ void PluginWindow::ConnectLogic(ILogic* logic) {
   logic_->CommandsPending.connect(boost::bind(&PluginWindow::PostCommandsPending, this));
   logic_->PluginAdded.connect(boost::bind(&PluginWindow::OnPluginAdded, this, boost::placeholders::_1));
   logic_->Scanning.connect([](const std::string&) {});
+  // News of another device, rate or block size comes after the audio was stopped and the plug-in
+  // suspended, which ends its notes: the keys that held them go up too.
+  logic_->GetDriverInfo()->DriverChanged.connect(boost::bind(&PluginWindow::ReleaseKeyboardNotes, this));
   logic_->ProcessCommands();
   ProcessPending();
   logic_->GetDriverInfo()->StartDriver();
@@ -137,6 +140,11 @@ void PluginWindow::ConnectLogic(ILogic* logic) {
 }
 
 void PluginWindow::ShowAudioSettings() {
+  // Whatever the dialog changes restarts the audio: the keyboard's notes end while it still plays, so
+  // that their ends reach the plug-in.
+  if (keyboard_ != nullptr) {
+    keyboard_->ReleasePlayedNotes();
+  }
   AudioMidiDialog dialog(this, logic_->GetDriverInfo());
   Ask(dialog);
 }
@@ -262,6 +270,12 @@ void PluginWindow::OnKeyboardNote(unsigned char note, bool on) {
   }
 }
 
+void PluginWindow::ReleaseKeyboardNotes() {
+  if (keyboard_ != nullptr) {
+    keyboard_->ReleaseAllNotes();
+  }
+}
+
 void PluginWindow::OnPluginNote(unsigned char note, bool on) {
   if (keyboard_ == nullptr) {
     return;
@@ -305,8 +319,10 @@ void PluginWindow::UpdateKeyboardVisibility() {
       SetSize(GetSize() + wxSize(0, height));
     }
   } else {
-    keyboard_->Hide();
     if (wasShown) {
+      // A key out of sight cannot be let go: the notes the keyboard holds end before it goes.
+      keyboard_->ReleasePlayedNotes();
+      keyboard_->Hide();
       SetSize(GetSize() - wxSize(0, height));
     }
     FitFrame();
@@ -365,9 +381,7 @@ void PluginWindow::OnClose(wxCloseEvent& event) {
   // The plug-in falls silent before anything is taken down: a note still sounding would otherwise
   // stop with a click when the audio stops. From now on nothing starts the audio again.
   closing_ = true;
-  if (keyboard_ != nullptr) {
-    keyboard_->ReleaseAllNotes();
-  }
+  ReleaseKeyboardNotes();
   if (logic_ != nullptr) {
     logic_->SilenceAudio();
   }

@@ -72,6 +72,10 @@ void CScope::setStatus(const char* name, float value) {
   }
 }
 
+void CScope::setStatusText(const char* text) {
+  copyText(status, text);
+}
+
 void CScope::showRandomTip() {
   copyText(lines[0], title);
   clearLines(tipClearedLines);

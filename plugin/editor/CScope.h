@@ -40,6 +40,8 @@ class CScope : public Gui::CView {
   virtual void setLimiter(bool active) { limiter = active; }
   // "name : value" with two decimals; exactly -1 clears the status line.
   virtual void setStatus(const char* name, float value);
+  // The status line shows the text as it is (cut to the line's capacity).
+  void setStatusText(const char* text);
 
   // Draws since the last control change; the editor resets it to show help and status again.
   std::int32_t redrawCount = 0;

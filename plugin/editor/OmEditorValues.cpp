@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "plugin/editor/CScope.h"
 #include "plugin/editor/OmEditor.h"
@@ -70,6 +71,34 @@ long menuEntryOfValue(float value) {
 
 float menuValueOfEntry(long entry) {
   return static_cast<float>(entry + 1) / 100.0f;
+}
+
+// A preset button's dialog, and what the status line says, before the file's name, when the file
+// was not written whole or not taken.
+struct PresetButton {
+  PresetDialogOutcome (*dialog)(OmAudio& effect, HWND owner);
+  const char* failure;
+};
+
+PresetButton presetButtonOf(int32_t tag) {
+  switch (tag) {
+    case EditorTag::LoadProgram:
+      return {loadSinglePresetDialog, "Not loaded"};
+    case EditorTag::SaveProgram:
+      return {saveSinglePresetDialog, "Not saved"};
+    case EditorTag::LoadBank:
+      return {loadBankDialog, "Not loaded"};
+    default:
+      return {saveBankDialog, "Not saved"};
+  }
+}
+
+// "failure : name" with the file's name without its folder (the status line is short), or the
+// failure alone when no file was chosen.
+std::string failureStatus(const char* failure, const std::string& file) {
+  if (file.empty()) return failure;
+  const std::size_t separator = file.find_last_of("\\/");
+  return std::string(failure) + " : " + (separator == std::string::npos ? file : file.substr(separator + 1));
 }
 
 // How the status line shows a control's value.
@@ -395,20 +424,10 @@ void OmEditor::pasteProgram() {
 void OmEditor::runPresetButton(int32_t tag, float value) {
   OmAudio& fx = audio();
   if (value >= pressed) {
-    const HWND owner = frame->getSystemWindow();
-    switch (tag) {
-      case EditorTag::LoadProgram:
-        loadSinglePresetDialog(fx, owner);
-        break;
-      case EditorTag::SaveProgram:
-        saveSinglePresetDialog(fx, owner);
-        break;
-      case EditorTag::LoadBank:
-        loadBankDialog(fx, owner);
-        break;
-      default:
-        saveBankDialog(fx, owner);
-        break;
+    const PresetButton button = presetButtonOf(tag);
+    const PresetDialogOutcome outcome = button.dialog(fx, frame->getSystemWindow());
+    if (outcome.result == PresetDialogResult::failed) {
+      scope->setStatusText(failureStatus(button.failure, outcome.file).c_str());
     }
   }
   if (tag == EditorTag::LoadProgram || tag == EditorTag::LoadBank) {

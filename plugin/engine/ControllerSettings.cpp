@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "plugin/engine/ParameterIndex.h"
+#include "plugin/engine/presets/PresetFile.h"
 
 namespace {
 
@@ -48,15 +50,14 @@ bool readSettingsFile(const std::string& path, int32_t& settingByte, int32_t* ma
 }
 
 bool writeSettingsFile(const std::string& path, int32_t settingByte, const int32_t* map) {
-  unsigned char bytes[settingsFileSize];
+  std::vector<unsigned char> bytes(settingsFileSize);
   bytes[0] = static_cast<unsigned char>(settingByte & 0xFF);
   for (int32_t controller = 0; controller < controllerCount; ++controller) {
     const int32_t parameter = map[controller];
     bytes[1 + controller] =
         ParameterIndex::isValid(parameter) ? static_cast<unsigned char>(parameter) : unassignedByte;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  const bool written = std::fwrite(bytes, 1, settingsFileSize, file.get()) == settingsFileSize;
-  return std::fclose(file.release()) == 0 && written;
+  // Whole or not at all, as a preset file: a write that fails, a crash or a full disk leave the
+  // learned map of the previous file in place, and a reader never meets half a file.
+  return writePresetFile(path, bytes);
 }

@@ -19,6 +19,7 @@ void setDefaultControllerMap(int32_t* map);
 // parameter reads as unassigned.
 bool readSettingsFile(const std::string& path, int32_t& settingByte, int32_t* map);
 
-// Writes the 129 bytes of the settings file; an entry that names no parameter is written as
-// unassigned. Answers false when the file cannot be written.
+// Writes the 129 bytes of the settings file, whole or not at all: a file that was there stays as it
+// was when the write fails. An entry that names no parameter is written as unassigned. Answers false
+// when the file cannot be written.
 bool writeSettingsFile(const std::string& path, int32_t settingByte, const int32_t* map);

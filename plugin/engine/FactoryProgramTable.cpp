@@ -985,9 +985,13 @@ std::array<FactoryProgram, programCount> buildTable() {
   return table;
 }
 
+// Built when the library is loaded, from the constants above. Built at its first use instead, it
+// would need the C++ runtime's guard for thread-safe statics, which keeps a record of the thread
+// that comes first that is never freed when the library is.
+const std::array<FactoryProgram, programCount> table = buildTable();
+
 }  // namespace
 
 const FactoryProgram* factoryProgramTable() {
-  static const std::array<FactoryProgram, programCount> table = buildTable();
   return table.data();
 }

@@ -88,10 +88,17 @@ void OmAudio::setParameter(int32_t index, float value) {
   // sticks in the sound, the programs or the editor.
   value = finiteOrZero(value);
   if (ParameterIndex::isValid(index)) {
+    // A held note that something kept quiet (a volume at 0) may have put the engine to sleep: a new
+    // value may make it heard again.
+    if (value != values[index] && keyHeld()) sleeping = false;
     programs[curProgram].values[index] = value;
     values[index] = value;
   }
   if (editor && editorHooks().setParameter) editorHooks().setParameter(*editor, index, value);
+}
+
+bool OmAudio::keyHeld() const {
+  return std::any_of(keyTarget, keyTarget + keyCount, [](float target) { return target > 0.0f; });
 }
 
 float OmAudio::getParameter(int32_t index) {

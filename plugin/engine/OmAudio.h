@@ -93,6 +93,7 @@ class OmAudio : public AudioEffectX {
  private:
   void handleMidi(VstInt32 status, VstInt32 data1, VstInt32 data2);
   void releaseAllKeys();
+  bool keyHeld() const;
   // The path of the settings file, or the empty text when the plug-in's folder is unknown.
   std::string settingsFilePath();
 };

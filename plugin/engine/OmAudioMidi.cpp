@@ -11,7 +11,11 @@ constexpr int32_t noteOnStatus = 0x90;
 constexpr int32_t controllerStatus = 0xB0;
 constexpr int32_t programChangeStatus = 0xC0;
 constexpr int32_t pitchBendStatus = 0xE0;
-constexpr int32_t allNotesOffController = 127;
+// Controllers that end every note: All Sound Off, All Notes Off (which hosts send as their panic and
+// when their transport stops) and Poly Mode On.
+constexpr int32_t allSoundOffController = 120;
+constexpr int32_t allNotesOffController = 123;
+constexpr int32_t polyModeOnController = 127;
 
 constexpr float midiValueScale = 0.0078125f;  // 1/128
 constexpr float keyLevelScale = 0.0625f;
@@ -69,7 +73,9 @@ void OmAudio::handleMidi(int32_t status, int32_t data1, int32_t data2) {
       noteOff(static_cast<int8_t>(data1));
       break;
     case controllerStatus:
-      if (data1 == allNotesOffController) releaseAllKeys();
+      if (data1 == allSoundOffController || data1 == allNotesOffController || data1 == polyModeOnController) {
+        releaseAllKeys();
+      }
       break;
     default:
       break;

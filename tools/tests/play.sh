@@ -13,12 +13,20 @@
 # one; that Wine places the windows itself on the private display alone, and that a named prefix keeps
 # its setting; that the prefix has Wine's Marlett font and no lock file beside it; and that the user's
 # program runs on to its end after the command's end.
-# A fourth run names a display that is not there: the command ends at once, non-zero, names the
+# Four runs of the whole run command, tools/run.sh, typed in a terminal of its own (tmux), with no
+# display and no sound server set, each ended otherwise: by Ctrl+C with its output through `| tee`,
+# by closing the terminal, by a TERM, and by closing the terminal while the plug-in takes a minute to
+# close (a test plug-in in the instrument's place). Checks that 20 s after the ending at the most the
+# program has closed as its quit does (it saved Quillam.cfg again, and its log shows the plug-in
+# disposed, or the program waiting for the slow one) and nothing that the command started still runs.
+# Ended itself, the check ends what it started.
+# A last run names a display that is not there: the command ends at once, non-zero, names the
 # display and starts nothing.
 # Usage: play.sh <bin folder of the build> <work folder, kept between runs>
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tools/test-services.sh"
+source "$root/tools/tests/terminal.sh"
 work=$2
 folder=$work/bin
 prefix=$work/wineprefix
@@ -87,6 +95,18 @@ check_nothing_left() {
   fi
 }
 
+# Ended itself (the test command ended by a Ctrl+C, a closed terminal or a TERM), the check ends at
+# once what it started and still runs: the run command runs in a process group or a terminal of its
+# own, which the ending does not reach.
+mark=
+end_check() {
+  close_terminals
+  end_marked_processes "$(marked_processes "QZ_PLAY_CHECK=$mark")" "QZ_PLAY_CHECK=$mark"
+  end_marked_processes "$(marked_processes "QZ_PLAY_USER_PROGRAM=$mark")" "QZ_PLAY_USER_PROGRAM=$mark"
+  exit 1
+}
+trap end_check INT HUP TERM
+
 # A program of the user's own in the prefix: a command interpreter that echoes a line that it reads
 # and ends with status 0. Sets user_program.
 start_user_program() {
@@ -118,16 +138,22 @@ finish_user_program() {
   WINEPREFIX=$prefix timeout 10 wineserver -w
 }
 
-play() {  # name, then the environment of the run: a list of env arguments
-  start_play "$@"
-  # Up once the editor shows (or given up on after three minutes: a fresh prefix takes a while).
+# Waits until the program's log shows the text, while the run command runs; given up on after three
+# minutes (a fresh prefix takes a while). Answers whether the log shows it.
+wait_for_log() {  # text, process id of the run command
   local waited
   for waited in $(seq 1800); do
-    grep -q "<= PluginSizeChanged" "$folder/Quillam.log" 2>/dev/null && break
-    [ -n "$(process_start "$group")" ] || break
+    grep -qF "$1" "$folder/Quillam.log" 2>/dev/null && return 0
+    [ -n "$(process_start "$2")" ] || break
     sleep 0.1
   done
-  if grep -q "<= PluginSizeChanged" "$folder/Quillam.log" 2>/dev/null; then
+  grep -qF "$1" "$folder/Quillam.log" 2>/dev/null
+}
+
+play() {  # name, then the environment of the run: a list of env arguments
+  start_play "$@"
+  # Up once the editor shows.
+  if wait_for_log "<= PluginSizeChanged" "$group"; then
     grep -q 'BufferSize="1024"' "$folder/Quillam.cfg" ||
       fail "the settings written ask for no block size of 1024 frames: $(grep BufferSize "$folder/Quillam.cfg")"
     ! grep -q "Audio inactive\|No audio driver" "$folder/Quillam.log" || fail "the audio did not start"
@@ -159,6 +185,65 @@ play desktop -u QZ_WINEPREFIX
 
 play named -u DISPLAY QZ_WINEPREFIX="$prefix"
 ! wine_places_windows_in "$prefix" || fail "the prefix named by QZ_WINEPREFIX was changed to let Wine place the windows"
+
+# The whole run command, tools/run.sh, typed at an interactive shell in a terminal of its own, as a
+# user starts it, with no display and no sound server set. A cmake that does nothing stands for the
+# build, into the work folder, whose bin folder holds the copies of the programs.
+mkdir -p "$work/path"
+printf '#!/bin/sh\n' >"$work/path/cmake"
+chmod +x "$work/path/cmake"
+
+# Starts the run command in a terminal of its own (see type_in_terminal), with its mark in the
+# environment of everything that it starts. Sets command, its process id.
+start_in_terminal() {  # name, output: terminal|tee
+  run=$1
+  mark="$run-$$-$(date +%s%N)"
+  rm -f "$folder/Quillam.cfg" "$folder/Quillam.log"
+  type_in_terminal "$run" "$2" env -u DISPLAY -u PULSE_SERVER -u QZ_WINEPREFIX PATH="$work/path:$PATH" \
+    QZ_PLAY_CHECK="$mark" "$root/tools/run.sh" "$work"
+  command=$(command_in_terminal "$run")
+}
+
+# Ends the run command as given (see end_in_terminal) once the program's log shows the first text.
+# Checks that 20 s later at the most the log shows the second text and the program has saved its
+# settings, and that nothing that the command started still runs.
+stop_in_terminal() {  # how: ctrl-c|hangup|term, text once up, text once closed
+  if wait_for_log "$2" "$command"; then
+    rm -f "$folder/Quillam.cfg"
+    end_in_terminal "$run" "$1"
+    local ended=$((SECONDS + 20))
+    until grep -qF "$3" "$folder/Quillam.log" && [ -f "$folder/Quillam.cfg" ] &&
+      [ -z "$(marked_processes "QZ_PLAY_CHECK=$mark")" ] || [ "$SECONDS" -ge "$ended" ]; do
+      sleep 0.1
+    done
+    grep -qF "$3" "$folder/Quillam.log" || fail "the program's log does not show \"$3\" 20 s after the $1"
+    [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings within 20 s of the $1"
+  else
+    fail "the program's log did not show \"$2\": $(cat "$folder/Quillam.log" 2>/dev/null)"
+  fi
+  check_nothing_left
+  close_terminals
+  [ "$failures" -eq 0 ] || cat "$work/$run.txt"
+}
+
+# Ctrl+C with the output through `| tee`: it ends tee too, and the command's messages then go to a
+# pipe that nobody reads.
+start_in_terminal piped tee
+stop_in_terminal ctrl-c "<= PluginSizeChanged" "=> DisposePlugin"
+# The terminal closed.
+start_in_terminal hangup terminal
+stop_in_terminal hangup "<= PluginSizeChanged" "=> DisposePlugin"
+# A TERM, as a process manager or timeout sends it.
+start_in_terminal term tee
+stop_in_terminal term "<= PluginSizeChanged" "=> DisposePlugin"
+# The terminal closed while the plug-in takes longer to close than the command waits (it takes a
+# minute): nobody can press Ctrl+C again, and the program, which has saved its settings by then, is
+# ended.
+cp "$1/slow_close_plugin.dll" "$folder/zintara3.dll"
+start_in_terminal slow terminal
+stop_in_terminal hangup "<= PluginNameChanged [Slow Close - Ombix Tests]" \
+  "Waiting for plugin Slow Close - Ombix Tests to close"
+cp "$1/zintara3.dll" "$folder/"
 
 # A display number that no X server of this machine has taken.
 absent=987

@@ -2,7 +2,9 @@
 # The run command's check, tools/tests/play.sh, itself, on a copy of it beside a stand-in for the run
 # command's playing part that takes no notice of Ctrl+C in its first run (as a program that waits in
 # a dialog, or a close that hangs): the check must end by its own bound, fail and name what still
-# ran, and leave nothing of the stand-in running. Wine is stood in for too: nothing here runs it.
+# ran, and leave nothing of the stand-in running. Hung up itself while the stand-in plays, as the test
+# command's end hangs it up, the check must end the stand-in and all it started. Wine is stood in for
+# too: nothing here runs it.
 # Usage: play_check.sh <work folder>
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,10 +12,10 @@ source "$root/tools/test-services.sh"
 work=$1
 rm -rf "$work"
 mkdir -p "$work/tree/tools/tests" "$work/path" "$work/programs"
-cp "$root/tools/tests/play.sh" "$work/tree/tools/tests/"
+cp "$root/tools/tests/play.sh" "$root/tools/tests/terminal.sh" "$work/tree/tools/tests/"
 cp "$root/tools/test-services.sh" "$root/tools/wine-prefix.sh" "$root/tools/directsound-config.sh" \
   "$work/tree/tools/"
-touch "$work/programs/quillam.exe" "$work/programs/zintara3.dll"
+touch "$work/programs/quillam.exe" "$work/programs/zintara3.dll" "$work/programs/slow_close_plugin.dll"
 
 failures=0
 fail() {
@@ -69,6 +71,30 @@ if [ -n "$left" ]; then
   fail "left running: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
   end_marked_processes "$left" "QZ_PLAY_CHECK_CHECK=$mark"
 fi
+
+# The check ended itself while the run command plays (the test command ended by a closed terminal
+# hangs up the process group of the check): it ends the run command, which runs in a process group
+# of its own, and all that it started.
+set -m
+env -u DISPLAY PATH="$work/path:$PATH" PULSE_SERVER="unix:$work/no-sound-server" QZ_PLAY_CHECK_CHECK="$mark-ended" \
+  "$work/tree/tools/tests/play.sh" "$work/programs" "$work/ended" >"$work/ended.txt" 2>&1 &
+ended=$!
+set +m
+for _ in $(seq 100); do
+  [ -e "$work/ended/bin/Quillam.log" ] && break
+  sleep 0.1
+done
+kill -HUP -- "-$ended"
+for _ in $(seq 100); do
+  left=$(marked_processes "QZ_PLAY_CHECK_CHECK=$mark-ended")
+  [ -n "$left" ] || break
+  sleep 0.1
+done
+if [ -n "$left" ]; then
+  fail "left running 10 s after the check was hung up: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
+  end_marked_processes "$left" "QZ_PLAY_CHECK_CHECK=$mark-ended"
+fi
+wait "$ended"
 
 if [ "$failures" -eq 0 ]; then
   echo "passed"

@@ -299,6 +299,8 @@ void AudioEngine::StartDriver() {
   ActivateChannels(false, activeOutputs_);
   blockCount_ = 0;
   fade_.Reset();
+  // What the MIDI inputs received while no block ran is not played late, but for its releases.
+  midi_->DropStaleEvents();
   if (deviceIndex_ >= 0) driver_->Start();
 }
 

@@ -122,4 +122,8 @@ void AudioPlugin::OnPatchesChanged() {
   owner_->PostEvent(new Events::PluginPatchesChanged(Id(), Programs()));
 }
 
+void AudioPlugin::OnChannelsChanged() {
+  owner_->RequestChannelFollowUp();
+}
+
 }  // namespace Ombix::Kelvane

@@ -43,6 +43,7 @@ class AudioPlugin : public PluginContainer, public AudioLink {
   void OnUpdateDisplay() override;
   void OnMidiKey(int note, bool on) override;
   void OnPatchesChanged() override;
+  void OnChannelsChanged() override;
 
  private:
   void OnSampleRate(double rate);

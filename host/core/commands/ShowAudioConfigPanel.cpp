@@ -12,10 +12,14 @@ void ShowAudioConfigPanel::Execute(Engine* engine) {
   Common::Logging::theLogger.Info("=> ShowAudioConfigPanel\n");
   AudioEngine* audio = engine->GetAudioEngine();
   Common::System::Threading::ScopedLock hold(audio->Lock());
-  if (IAudioDriver* driver = audio->Driver()) {
-    driver->Stop();
-    driver->ShowControlPanel();
-  }
+  IAudioDriver* driver = audio->Driver();
+  if (driver == nullptr) return;
+  // The panel may change the device under a running driver: it is shown with the driver stopped,
+  // and a driver that played before plays again afterwards, with whatever the panel changed.
+  const bool wasRunning = driver->IsRunning();
+  driver->Stop();
+  driver->ShowControlPanel();
+  if (wasRunning) audio->StartDriver();
 }
 
 }  // namespace Ombix::Kelvane::Commands

@@ -4,7 +4,8 @@
 
 namespace Ombix::Kelvane::Commands {
 
-// Stops the driver and shows its own settings window.
+// Shows the driver's own settings window with the driver stopped, and starts a driver that was
+// playing again once the window has closed.
 class ShowAudioConfigPanel : public ICommand {
  public:
   void Execute(Engine* engine) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <boost/signals2/connection.hpp>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -15,6 +16,9 @@
 
 #include "TestPaths.h"
 #include "common/config/Configuration.h"
+#include "common/logging/ILogDevice.h"
+#include "common/logging/Logger.h"
+#include "common/system/threading/ScopedLock.h"
 #include "common/xml/XmlDocument.h"
 #include "host/core/Engine.h"
 #include "host/core/IDriverInfo.h"
@@ -23,6 +27,8 @@
 #include "host/core/Sync.h"
 #include "host/core/audio/AudioEngine.h"
 #include "host/core/tests/TestAsioInstall.h"
+#include "host/drivers/midi/IMidiDriver.h"
+#include "host/drivers/tests/FakeMidiInput.h"
 #include "host/hosting/ProcessLevelRegistry.h"
 #include "host/hosting/TimeInfo.h"
 #include "host/hosting/tests/HostAnswersLibrary.h"
@@ -179,7 +185,9 @@ TEST_F(AudioEngineTest, DriverInputsPassThroughAPluginThatReadsThem) {
     ASSERT_NEAR(left[i], driver.inputPattern[i % 4], 1) << i;
 }
 
-TEST_F(AudioEngineTest, InjectedMidiReachesThePluginOnlyWhileTheDriverRuns) {
+// While the driver is stopped a note played on the on-screen keyboard is dropped; a release waits for
+// the first block of the next start, so that a note held when the audio stopped does not sound on.
+TEST_F(AudioEngineTest, InjectedMidiReachesThePluginOnlyWhileTheDriverRunsButForItsReleases) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
   IPlugin* record = StartWith(plugin.Path());
@@ -193,12 +201,19 @@ TEST_F(AudioEngineTest, InjectedMidiReachesThePluginOnlyWhileTheDriverRuns) {
   EXPECT_EQ(plugin.Lines("midi 80 60 0").size(), 1u);
   EXPECT_EQ(plugin.Lines("midi 90 64 0").size(), 1u);
 
-  Info().StopDriver();
-  plugin.Clear();
-  record->InjectMidi(0x643C90, 0);
-  Info().StartDriver();
+  record->InjectMidi(0x643E90, 0);  // held across the stop
   ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
-  EXPECT_TRUE(plugin.Lines("midi").empty()) << "a note played while stopped is dropped";
+  Info().StopDriver();
+  Settle();
+  plugin.Clear();
+  record->InjectMidi(0x003E80, 0);
+  record->InjectMidi(0x643C90, 0x007BB0);
+  Info().StartDriver();
+  Settle();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 62 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi b0 123 0 delta 0 type 1 size 32 flags 1"}))
+      << "a note played while stopped is dropped, the releases are played at the start";
 }
 
 TEST_F(AudioEngineTest, InjectedMidiCarriesItsTimeSinceTheBlockBegan) {
@@ -369,6 +384,71 @@ TEST_F(AudioEngineTest, AResetTheDeviceAsksForWhilePlayingRestartsItAndTheAudioG
   EXPECT_NEAR(left.back(), 1L << 30, 1 << 8);
 }
 
+// The driver's own settings window is shown with the driver stopped; a driver that played before
+// plays again once the window has closed, one that was stopped stays stopped. DirectSound has no
+// window of its own.
+TEST_F(AudioEngineTest, TheDriversOwnPanelLeavesItPlayingOrStoppedAsItWas) {
+  MakeLogic();
+  for (const char* system : {"ASIO", "DirectSound"}) {
+    Info().SelectAudioSystemByName(system);
+    Settle();
+    Info().SelectAudioDriver(0);
+    Settle();
+    ASSERT_NE(Info().GetAudioDriverName(), "No Audio Driver") << system << " (start the test services)";
+    Info().SetOutputConfig("Stereo Output", {0, 1});
+    Info().StartDriver();
+    Settle();
+    ASSERT_TRUE(logic->IsAudioRunning()) << system;
+
+    log.Clear();
+    Info().ShowAudioConfigPanel();
+    Settle();
+    EXPECT_TRUE(logic->IsAudioRunning()) << system << "\n" << log.Text();
+    Info().StopDriver();
+    Info().ShowAudioConfigPanel();
+    Settle();
+    EXPECT_FALSE(logic->IsAudioRunning()) << system << "\n" << log.Text();
+  }
+  // The test driver was stopped for its panel and started again after it, and then only stopped.
+  const std::string calls = asio.Calls();
+  const std::size_t panel = calls.find("controlPanel\n");
+  ASSERT_NE(panel, std::string::npos) << calls;
+  EXPECT_NE(calls.rfind("stop\n", panel), std::string::npos) << calls;
+  const std::size_t restart = calls.find("start\n", panel);
+  ASSERT_NE(restart, std::string::npos) << calls;
+  const std::size_t secondPanel = calls.find("controlPanel\n", restart);
+  ASSERT_NE(secondPanel, std::string::npos) << calls;
+  EXPECT_EQ(calls.find("start\n", secondPanel), std::string::npos) << calls;
+}
+
+// A rate picked in the driver's own settings window is news of the driver, which brings back the rate
+// stored for it: a driver that played before the window plays on at that rate, one that was stopped
+// stays stopped.
+TEST_F(AudioEngineTest, ARateChangedInTheDriversOwnPanelLeavesItPlayingOrStoppedAsItWas) {
+  TestAsio::Config driver;
+  driver.panelRate = 48000.0;
+  asio.Configure(driver);
+  MakeLogic();
+  Info().SelectAudioDriverByName("Test ASIO");
+  Settle();
+  Info().SetOutputConfig("Stereo Output", {0, 1});
+  Info().ConfigureDriver(44100.0, 256);  // as the settings dialog's OK stores them
+  Settle();
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "playing" : "stopped");
+    if (playing) Info().StartDriver();
+    Settle();
+    ASSERT_EQ(playing, logic->IsAudioRunning());
+    log.Clear();
+    Info().ShowAudioConfigPanel();
+    Settle();
+    EXPECT_EQ(playing, logic->IsAudioRunning()) << log.Text();
+    EXPECT_EQ(44100.0, Audio().SampleRate());
+    EXPECT_EQ(44100.0, Info().GetSampleRate());
+    Info().StopDriver();
+  }
+}
+
 TEST_F(AudioEngineTest, TheSameChannelSetsAppliedAgainKeepTheDriverPlaying) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
@@ -426,6 +506,7 @@ struct StoredChannelsCase {
   std::vector<int> sounding;  // the outputs that carry the plug-in's sound
 };
 
+// A stored channel the device lacks, or a field that is no channel number, is left out in its place.
 TEST_F(AudioEngineTest, StoredChannelsTheDeviceLacksAreDroppedWithAWordAndTheLogNamesWhatPlays) {
   // The test device has two inputs and two outputs.
   const StoredChannelsCase cases[] = {
@@ -433,6 +514,10 @@ TEST_F(AudioEngineTest, StoredChannelsTheDeviceLacksAreDroppedWithAWordAndTheLog
       {"4; 1", "5; 1", 2, "  Inputs:\n    Input 2\n  Outputs:\n    Output 2\n", {1}},
       {"7; 9", "1; 1", 3, "  Inputs:\n  Outputs:\n    Output 2\n", {1}},
       {"-1; 0", "-1; 1", 0, "  Inputs:\n    Input 1\n  Outputs:\n    Output 2\n", {1}},
+      {"x; 1", " ; 1", 2, "  Inputs:\n    Input 2\n  Outputs:\n    Output 2\n", {1}},
+      {"", "0; 99999999999", 1, "  Inputs:\n  Outputs:\n    Output 1\n", {0}},
+      {"", "0, 1", 1, "  Inputs:\n  Outputs:\n    Output 1\n    Output 2\n", {0, 1}},
+      {"1;", "1;", 2, "  Inputs:\n    Input 2\n  Outputs:\n    Output 2\n", {1}},
   };
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);  // no inputs: it writes 0.5 to both outputs
@@ -583,14 +668,15 @@ struct RecordChangeCase {
   int program;
   const char* change;
   bool channels;  // its channel counts change (else its latency alone)
+  bool inBlock;   // said in a block, on the audio thread (else at once, on the GUI thread)
 };
 
 TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysOn) {
   const RecordChangeCase cases[] = {
-      {1, "two outputs to four, said on the GUI thread", true},
-      {2, "two outputs to four, said in a block", true},
-      {3, "latency, said on the GUI thread", false},
-      {4, "latency, said in a block", false},
+      {1, "two outputs to four, said on the GUI thread", true, false},
+      {2, "two outputs to four, said in a block", true, true},
+      {3, "latency, said on the GUI thread", false, false},
+      {4, "latency, said in a block", false, true},
   };
   for (const RecordChangeCase& c : cases) {
     logic.reset();
@@ -602,8 +688,11 @@ TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysO
     record->SetPatch(c.program);
     Settle();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.change;  // a change said in a block is said here
-    // The host follows at its next idle tick, off the audio thread; the block itself only noted it.
-    EXPECT_EQ(log.Count("Plugin changed its channels"), 0) << c.change;
+    // The block itself only notes it: the host follows on the GUI thread's next turn, here an idle tick
+    // (a change said on the GUI thread may have been followed while it settled).
+    if (c.inBlock) {
+      EXPECT_EQ(log.Count("Plugin changed its channels"), 0) << c.change;
+    }
     record->IdleWindow();
     Settle();
     ASSERT_EQ(RunBlocksOnDriverThread(2), 2) << c.change;
@@ -621,6 +710,103 @@ TEST_F(AudioEngineTest, APluginThatChangesItsChannelsOrLatencyWhilePlayingPlaysO
           << c.change << ", output " << channel;
     }
   }
+}
+
+// The level a block of the io change plug-in reaches the driver with: 0.5, or 0.75 with a note.
+constexpr long kPlayedLevel = 1L << 30;
+constexpr long kNoteLevel = 3L << 29;
+
+bool LastBlockIs(const std::vector<long>& samples, long level) {
+  return samples.size() >= 256 && std::all_of(samples.end() - 256, samples.end(),
+                                              [level](long s) { return std::labs(s - level) < (1 << 8); });
+}
+
+TEST_F(AudioEngineTest, APluginThatChangesItsChannelsInABlockPlaysTheNextNotesWithoutWaitingForAnIdleTick) {
+  IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1);
+  record->SetPatch(2);  // four outputs from its next block on
+  Settle();
+  // The main frame turns each wake-up into a toolkit event, on whose turn the GUI thread (here the
+  // test's) processes what waits. No idle tick comes: the pointer rests.
+  std::atomic<int> wakeUps{0};
+  const boost::signals2::scoped_connection counting = logic->CommandsPending.connect([&] { ++wakeUps; });
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  record->InjectMidi(0x643C90, 0);  // a note played right after the change
+  for (int i = 0; i < 10000 && wakeUps == 0; ++i) Sleep(1);
+  ASSERT_GT(wakeUps, 0) << "the change said in a block never woke the GUI thread";
+  logic->ProcessCommands();
+  EXPECT_EQ(log.Count("Plugin changed its channels: 0 inputs, 4 outputs\n"), 1);
+
+  ASSERT_EQ(RunBlocksOnDriverThread(2), 2);
+  for (long channel = 0; channel < 2; ++channel) {
+    std::vector<long> samples = asio.Output(channel);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>((kMutedBlocks + 4) * 256));
+    EXPECT_TRUE(LastBlockIs(samples, kPlayedLevel)) << "output " << channel << " after the note";
+    samples.resize(samples.size() - 256);
+    EXPECT_TRUE(LastBlockIs(samples, kNoteLevel)) << "output " << channel << ": the note was not played";
+  }
+}
+
+// Notes, for each line logged that holds a text, whether another thread could take a lock meanwhile.
+class LockWitness : public Common::Logging::ILogDevice {
+ public:
+  LockWitness(Common::System::Threading::CriticalSection& lock, std::string text)
+      : lock_(lock), text_(std::move(text)) {
+    Common::Logging::theLogger.AddDevice(this, Common::Logging::Logger::AllLevels);
+  }
+  ~LockWitness() override { Common::Logging::theLogger.RemoveDevice(this); }
+
+  void Write(int, const std::string& line) override {
+    if (line.find(text_) == std::string::npos) return;
+    const bool free = std::async(std::launch::async, [this] {
+                        if (!lock_.TryLock()) return false;
+                        lock_.Unlock();
+                        return true;
+                      }).get();
+    ++(free ? linesWithTheLockFree : linesWithTheLockHeld);
+  }
+
+  std::atomic<int> linesWithTheLockFree{0};
+  std::atomic<int> linesWithTheLockHeld{0};
+
+ private:
+  Common::System::Threading::CriticalSection& lock_;
+  const std::string text_;
+};
+
+TEST_F(AudioEngineTest, TheIdleTakesTheAudioLockOnlyToRelinkAPluginThatChangedItsChannels) {
+  IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1);
+
+  // Another thread holds the audio lock, as a long block does, until the idle has returned (or for
+  // five seconds, should the idle wait for it).
+  std::atomic<bool> held{false};
+  std::atomic<bool> idleReturned{false};
+  std::atomic<bool> letGo{false};
+  std::thread block([&] {
+    const Common::System::Threading::ScopedLock hold(Audio().Lock());
+    held = true;
+    for (int i = 0; i < 5000 && !idleReturned; ++i) Sleep(1);
+    letGo = true;
+  });
+  while (!held) Sleep(1);
+  record->IdleWindow();
+  const bool waited = letGo;
+  idleReturned = true;
+  block.join();
+  EXPECT_FALSE(waited) << "the idle waited for the audio lock with no change of channels said";
+
+  // A change said: the relink takes the lock, and its line is logged after it.
+  LockWitness witness(Audio().Lock(), "Plugin changed its channels");
+  record->SetPatch(1);
+  record->IdleWindow();
+  Settle();
+  EXPECT_EQ(witness.linesWithTheLockFree, 1);
+  EXPECT_EQ(witness.linesWithTheLockHeld, 0);
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_TRUE(LastBlockIs(asio.Output(0), kPlayedLevel));
 }
 
 TEST_F(AudioEngineTest, WhatAPluginIsGivenAsSilenceIsSilenceInEveryBlockThoughItWritesIntoIt) {
@@ -843,6 +1029,122 @@ TEST_F(AudioEngineTest, TheInstrumentPlaysANote) {
   record->Dispose();
   Settle();
   EXPECT_EQ(logic->GetPlugin(id), nullptr);
+}
+
+// A MIDI keyboard on the one MIDI input of the system (WinMM has none here), for the engines made
+// while it lives.
+class MidiKeyboard {
+ public:
+  MidiKeyboard() {
+    input_.devices.push_back({"Keys"});
+    UseMidiInput(&input_);
+  }
+  ~MidiKeyboard() { UseMidiInput(nullptr); }
+  MidiKeyboard(const MidiKeyboard&) = delete;
+  MidiKeyboard& operator=(const MidiKeyboard&) = delete;
+
+  // A short message from the keyboard, given to the MIDI driver on the calling thread as WinMM does.
+  void Play(DWORD message) { input_.Send(0, message); }
+
+ private:
+  Testing::FakeMidiInput input_;
+};
+
+class AudioEngineMidiTest : public AudioEngineTest {
+ protected:
+  // The engine's MIDI driver goes before the keyboard it listens to.
+  ~AudioEngineMidiTest() override { logic.reset(); }
+
+  MidiKeyboard keyboard;
+};
+
+// The loudest of the last count samples.
+long PeakOfLast(const std::vector<long>& samples, std::size_t count) {
+  long peak = 0;
+  for (std::size_t i = samples.size() - std::min(count, samples.size()); i < samples.size(); ++i)
+    peak = std::max(peak, std::labs(samples[i]));
+  return peak;
+}
+
+// The inputs stay open while the audio is stopped. What they receive meanwhile is not played late
+// when the audio starts again, but for what ends sound: a note held before the stop is released.
+TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlayedWhenItStartsAgain) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  ASSERT_NE(StartWith(plugin.Path()), nullptr);
+  const auto playWhileStopped = [this] {
+    EXPECT_FALSE(logic->IsAudioRunning());
+    keyboard.Play(0x003C80);  // the held note's release
+    keyboard.Play(0x643E90);  // a note with aftertouch, played and released while stopped
+    for (int i = 0; i < 300; ++i) keyboard.Play(0x0000D0 | (i % 128) << 8);
+    keyboard.Play(0x003E80);
+    keyboard.Play(0x4001B0);
+  };
+  // Each way stops the audio, lets the keyboard play while it is stopped and starts it again.
+  const auto stopAndStart = [&](const std::function<void()>& stop) {
+    stop();
+    Settle();
+    playWhileStopped();
+    Info().StartDriver();
+  };
+  const struct {
+    const char* stop;
+    std::function<void()> stopPlayAndStart;
+  } stops[] = {
+      {"Audio inactive", [&] { stopAndStart([this] { Info().StopDriver(); }); }},
+      {"the audio settings", [&] { stopAndStart([this] { Info().ConfigureDriver(48000.0, 512); }); }},
+      // The driver is stopped while its own window shows and plays again once the window is closed.
+      {"the driver's own settings",
+       [&] {
+         asio.WhilePanelShows(playWhileStopped);
+         Info().ShowAudioConfigPanel();
+         asio.WhilePanelShows(nullptr);
+       }},
+  };
+  for (const auto& stop : stops) {
+    keyboard.Play(0x643C90);
+    plugin.Clear();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
+    EXPECT_EQ(plugin.Lines("midi 90 60 100").size(), 1u) << stop.stop;
+
+    stop.stopPlayAndStart();
+    Settle();
+    ASSERT_TRUE(logic->IsAudioRunning()) << stop.stop;
+    plugin.Clear();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
+    EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 60 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1"}))
+        << stop.stop;
+  }
+}
+
+// Between two blocks the keyboard sends a note, a flood of a thousand controller messages (a mod wheel
+// turned by a fast sequencer) and the note's release: the instrument hears the release.
+TEST_F(AudioEngineMidiTest, TheInstrumentHearsTheReleaseThatFollowsAControllerFlood) {
+  const std::string instrument = Testing::PluginPath("zintara3");
+  if (GetFileAttributesA(instrument.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "zintara3.dll is not built";
+  const struct {
+    const char* ending;
+    DWORD release;  // 0: none
+  } endings[] = {{"no release", 0}, {"a note-off", 0x003C80}, {"a note-on of velocity 0", 0x003C90}};
+  for (const auto& ending : endings) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    ASSERT_NE(StartWith(instrument), nullptr) << ending.ending;
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+    keyboard.Play(0x7F3C90);
+    for (int i = 0; i < 1000; ++i) keyboard.Play(0x0001B0 | (64 + i % 64) << 16);
+    if (ending.release != 0) keyboard.Play(ending.release);
+    // Three seconds, the last of them measured: past the delay's tail, a released note is silent.
+    ASSERT_EQ(RunBlocksOnDriverThread(517), 517);
+    const long peak = PeakOfLast(asio.Output(0), 44100);
+    if (ending.release == 0) {
+      EXPECT_GT(peak, 1L << 24) << ending.ending << ": the note sounds";
+    } else {
+      EXPECT_LT(peak, 1L << 21) << ending.ending << ": the note still sounds";  // below -60 dB
+    }
+  }
 }
 
 // Each request of the user interface reaches the plug-in of its record's id with its arguments.

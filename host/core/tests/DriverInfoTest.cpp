@@ -257,7 +257,9 @@ struct ChannelTextCase {
   std::vector<std::string> said;  // the log lines, each after "Input field "
 };
 
-TEST_F(DriverInfoTest, ChannelTextsLoadAsListsWithoutTheFieldsThatAreNoChannelNumber) {
+// A field that is no channel number keeps its place, as "none": the fields after it still belong to
+// the plug-in's inputs or outputs they were written for.
+TEST_F(DriverInfoTest, ChannelTextsLoadWithEveryFieldInItsPlace) {
   const ChannelTextCase cases[] = {
       {"0; 1", {0, 1}, {}},
       {"3", {3}, {}},
@@ -265,17 +267,18 @@ TEST_F(DriverInfoTest, ChannelTextsLoadAsListsWithoutTheFieldsThatAreNoChannelNu
       {"5;7", {5, 7}, {}},
       {"12;   4; 9", {12, 4, 9}, {}},
       {" 3 ; -1 ", {3, -1}, {}},
-      {"  ; 2", {2}, {"1 of \"Mine\" dropped: it is empty"}},
-      {"7;", {7}, {"2 of \"Mine\" dropped: it is empty"}},
-      {";", {}, {"1 of \"Mine\" dropped: it is empty", "2 of \"Mine\" dropped: it is empty"}},
-      {"1; x; 2", {1, 2}, {"2 of \"Mine\" dropped: it is no number"}},
-      {"4a; 5", {5}, {"1 of \"Mine\" dropped: it is no number"}},
+      {"  ; 2", {-1, 2}, {"1 of \"Mine\" dropped: it is empty"}},
+      {"7;", {7, -1}, {"2 of \"Mine\" dropped: it is empty"}},
+      {";", {-1, -1}, {"1 of \"Mine\" dropped: it is empty", "2 of \"Mine\" dropped: it is empty"}},
+      {"1; x; 2", {1, -1, 2}, {"2 of \"Mine\" dropped: it is no number"}},
+      {"4a; 5", {-1, 5}, {"1 of \"Mine\" dropped: it is no number"}},
+      {"0, 1", {-1}, {"1 of \"Mine\" dropped: it is no number"}},
       {"1 2; +3; 0x4",
-       {},
+       {-1, -1, -1},
        {"1 of \"Mine\" dropped: it is no number", "2 of \"Mine\" dropped: it is no number",
         "3 of \"Mine\" dropped: it is no number"}},
-      {"99999999999999999999; 1", {1}, {"1 of \"Mine\" dropped: its number is out of range"}},
-      {"2147483647; -2147483649", {2147483647}, {"2 of \"Mine\" dropped: its number is out of range"}},
+      {"99999999999999999999; 1", {-1, 1}, {"1 of \"Mine\" dropped: its number is out of range"}},
+      {"2147483647; -2147483649", {2147483647, -1}, {"2 of \"Mine\" dropped: its number is out of range"}},
   };
   ListAndChange("Test ASIO", 44100.0, 256);
   const std::string key = config->ElementPathWithAttribute(
@@ -292,6 +295,48 @@ TEST_F(DriverInfoTest, ChannelTextsLoadAsListsWithoutTheFieldsThatAreNoChannelNu
     std::string said;
     for (const std::string& line : c.said) said += "Input field " + line + "\n";
     EXPECT_EQ(log.Text(), said) << '"' << c.text << '"';
+  }
+}
+
+struct HandEditedSetCase {
+  const char* stored;              // both stored sets, as a hand-edited file holds them
+  std::vector<int> playedInputs;   // of three
+  std::vector<int> playedOutputs;  // of two
+};
+
+// What a driver change hands the engine of a stored text with a field that is no channel number, and
+// what it leaves stored: the text as it was, byte for byte, through every driver change and a save.
+TEST_F(DriverInfoTest, DriverChangesPlayHandEditedSetsInPlaceAndStoreThemAsTheyWere) {
+  const HandEditedSetCase cases[] = {
+      {" ; 1", {-1, 1}, {-1, 1}},
+      {"x; 1", {-1, 1}, {-1, 1}},
+      {"0; 99999999999", {0, -1}, {0, -1}},
+      // A comma typed for a semicolon: no output can be read, so it plays where a new device does.
+      {"0, 1", {-1}, {0, 1}},
+      // The writer never ends a set with ";": a text that does was written by hand, and its empty
+      // last field keeps its place as any other does.
+      {"1;", {1, -1}, {1, -1}},
+      {"x;y", {-1, -1}, {0, 1}},
+  };
+  const std::string inputs = driverElement + "Input/Config<0>/Channels";
+  const std::string outputs = driverElement + "Output/Config<0>/Channels";
+  for (const HandEditedSetCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ListAndChange("Test ASIO", 44100.0, 256);
+    config->SetString(inputs, c.stored);
+    config->SetString(outputs, c.stored);
+    Reload();
+    for (int change = 0; change < 2; ++change) {
+      logic.commands.clear();
+      ListAndChange("Test ASIO", 44100.0, 256);
+      const auto sets = logic.Posted<Commands::SetIOConfiguration>();
+      ASSERT_EQ(sets.size(), 2u);
+      EXPECT_EQ(sets[0]->Channels(), c.playedInputs);
+      EXPECT_EQ(sets[1]->Channels(), c.playedOutputs);
+    }
+    Reload();
+    EXPECT_EQ(config->GetString(inputs, "?"), c.stored);
+    EXPECT_EQ(config->GetString(outputs, "?"), c.stored);
   }
 }
 

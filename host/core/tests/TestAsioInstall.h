@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,14 @@ class TestAsioInstall {
   void AwaitHeldBlock() { controls_.awaitHeldBlock(); }
   // Deferred blocks whose outputs the host handed over while a stop was under way.
   long StopsDuringBlock() { return controls_.stopsDuringBlock(); }
+  // Runs action each time the host shows the driver's own settings window, while this install lives.
+  void WhilePanelShows(std::function<void()> action);
 
  private:
+  static void RunPanelAction(void* install);
+
   TestAsio::Controls controls_;
+  std::function<void()> panelAction_;
 };
 
 }  // namespace Testing

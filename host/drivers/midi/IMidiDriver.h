@@ -20,10 +20,21 @@ class IMidiDriver {
   // Hands over the events received since the last fetch of the device; they stay valid until the
   // next fetch of the same device. An invalid index gives no events.
   virtual void Fetch(int index, int& count, PackedMidiEvent*& events) = 0;
+  // Drops what every device received since its last fetch, but for the messages that end sound
+  // (ReleasesNotes), which its next fetch hands over at the start of that block. For a new start of
+  // the audio: nothing played while no block ran sounds late, and no note is left hanging.
+  virtual void DropStaleEvents() = 0;
   virtual ~IMidiDriver() = default;
 };
 
-// The host's MIDI driver over WinMM; owned by the caller.
+class IMidiInput;
+
+// The host's MIDI driver over the MIDI input service (WinMM's unless UseMidiInput named another);
+// owned by the caller.
 IMidiDriver* CreateMidiDriver();
+
+// The MIDI input service of the drivers that CreateMidiDriver makes from now on, for a system whose
+// WinMM offers no inputs (as under test); nullptr goes back to WinMM's. It outlives those drivers.
+void UseMidiInput(IMidiInput* input);
 
 }  // namespace Ombix::Kelvane

@@ -18,13 +18,39 @@ constexpr int firstRealDevice = 2;
 // Device 0, "All", which receives every event of every device.
 std::atomic<MidiInDeviceInfo*> allDevice{nullptr};
 
-// Appends under the device's lock; false when its current half is full and the word was dropped.
+// The input service that UseMidiInput named; none for WinMM's.
+std::atomic<IMidiInput*> chosenInput{nullptr};
+
+// The latest word in [first, last) of the given kind; last when there is none.
+template <typename Kind>
+PackedMidiEvent* Latest(PackedMidiEvent* first, PackedMidiEvent* last, Kind kind) {
+  for (PackedMidiEvent* word = last; word != first;) {
+    if (kind(*--word)) return word;
+  }
+  return last;
+}
+
+// Appends under the device's lock; false when a word was dropped. A full half keeps a word that ends
+// sound all the same: its latest controller, pressure or bend word (else its latest note-on, which
+// leaves no note hanging when lost) makes room, and the words after it move up, so that the order
+// stays the order of arrival.
 bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   ScopedLock hold(&device.lock);
+  PackedMidiEvent* const half = device.events[device.currentHalf];
   int& count = device.counts[device.currentHalf];
-  if (count >= MidiInDeviceInfo::capacity) return false;
-  device.events[device.currentHalf][count++] = word;
-  return true;
+  if (count < MidiInDeviceInfo::capacity) {
+    half[count++] = word;
+    return true;
+  }
+  if (!ReleasesNotes(word)) return false;
+  PackedMidiEvent* const end = half + count;
+  PackedMidiEvent* dropped = Latest(half, end, IsContinuousControl);
+  if (dropped == end) dropped = Latest(half, end, StartsNote);
+  if (dropped != end) {
+    std::copy(dropped + 1, end, dropped);
+    *(end - 1) = word;
+  }
+  return false;
 }
 
 void ClearHalves(MidiInDeviceInfo& device) {
@@ -38,7 +64,12 @@ void ClearHalves(MidiInDeviceInfo& device) {
 
 IMidiDriver* CreateMidiDriver() {
   static WinMmMidiInput system;
-  return new WinMidiDriver(system);
+  IMidiInput* const chosen = chosenInput;
+  return new WinMidiDriver(chosen ? *chosen : system);
+}
+
+void UseMidiInput(IMidiInput* input) {
+  chosenInput = input;
 }
 
 WinMidiDriver::WinMidiDriver(IMidiInput& input) : m_input(input) {
@@ -110,6 +141,21 @@ void WinMidiDriver::Fetch(int index, int& count, PackedMidiEvent*& events) {
   count = device.counts[device.currentHalf];
   device.currentHalf = 1 - device.currentHalf;
   device.counts[device.currentHalf] = 0;
+}
+
+void WinMidiDriver::DropStaleEvents() {
+  for (auto& device : m_devices) {
+    ScopedLock hold(&device->lock);
+    PackedMidiEvent* const half = device->events[device->currentHalf];
+    int& count = device->counts[device->currentHalf];
+    PackedMidiEvent* const kept =
+        std::remove_if(half, half + count, [](PackedMidiEvent word) { return !ReleasesNotes(word); });
+    // Late as they are, they take effect at the start of the next block.
+    std::transform(half, kept, half,
+                   [](PackedMidiEvent word) { return PackMidiEvent(static_cast<std::uint32_t>(word), 0); });
+    count = static_cast<int>(kept - half);
+    device->timeBase = m_timer.ElapsedMs();
+  }
 }
 
 void CALLBACK WinMidiDriver::MidiInCallback(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR first,

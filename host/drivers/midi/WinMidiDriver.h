@@ -26,6 +26,7 @@ class WinMidiDriver : public IMidiDriver {
   std::string DeviceName(int index) override;
   void SetDeviceOpen(int index, bool open) override;
   void Fetch(int index, int& count, PackedMidiEvent*& events) override;
+  void DropStaleEvents() override;
 
   // The WinMM input callback: instance is the sending device's record.
   static void CALLBACK MidiInCallback(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_PTR first,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -9,70 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "host/drivers/midi/IMidiInput.h"
 #include "host/drivers/midi/WinMidiDriver.h"
+#include "host/drivers/tests/FakeMidiInput.h"
 #include "tests/support/LogCapture.h"
 
 using namespace Ombix::Kelvane;
 
 namespace {
 
-// MIDI input devices for the tests: remembers each open device's callback so that a test can send
-// short messages through it, from any thread.
-class FakeMidiInput : public IMidiInput {
- public:
-  struct Device {
-    std::string name;
-    bool opens = true;
-    bool starts = true;
-    DWORD_PTR callback = 0;
-    DWORD_PTR instance = 0;
-    bool running = false;
-    bool closed = false;
-  };
-
-  unsigned DeviceCount() override { return static_cast<unsigned>(devices.size()); }
-  bool ProductName(unsigned device, std::string& name) override {
-    if (devices[device].name.empty()) return false;
-    name = devices[device].name;
-    return true;
-  }
-  MMRESULT Open(HMIDIIN* handle, unsigned device, DWORD_PTR callback, DWORD_PTR instance) override {
-    Device& d = devices[device];
-    if (!d.opens) return MMSYSERR_ALLOCATED;
-    d.callback = callback;
-    d.instance = instance;
-    *handle = reinterpret_cast<HMIDIIN>(static_cast<std::uintptr_t>(device + 1));
-    return MMSYSERR_NOERROR;
-  }
-  MMRESULT Start(HMIDIIN handle) override {
-    Device& d = Find(handle);
-    if (!d.starts) return MMSYSERR_ERROR;
-    d.running = true;
-    return MMSYSERR_NOERROR;
-  }
-  MMRESULT Stop(HMIDIIN handle) override {
-    Find(handle).running = false;
-    return MMSYSERR_NOERROR;
-  }
-  MMRESULT Close(HMIDIIN handle) override {
-    Find(handle).closed = true;
-    return MMSYSERR_NOERROR;
-  }
-
-  // What WinMM does when device k receives a message.
-  void Send(unsigned k, DWORD shortMessage, UINT kind = MIM_DATA) {
-    const Device& d = devices[k];
-    ASSERT_TRUE(d.running);
-    reinterpret_cast<void(CALLBACK*)(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)>(d.callback)(
-        nullptr, kind, d.instance, shortMessage, 0);
-  }
-
-  std::vector<Device> devices;
-
- private:
-  Device& Find(HMIDIIN handle) { return devices[reinterpret_cast<std::uintptr_t>(handle) - 1]; }
-};
+using Testing::FakeMidiInput;
 
 std::vector<PackedMidiEvent> FetchAll(IMidiDriver& driver, int index) {
   int count = -1;
@@ -165,6 +111,105 @@ TEST_F(MidiDriverTest, The257thEventIsDroppedWithOneWarning) {
   EXPECT_EQ(FetchAll(*driver, 0).size(), 256u);
   input.Send(0, 0x400090);
   EXPECT_EQ(FetchAll(*driver, 2).size(), 1u);
+}
+
+// A half that a flood filled, and the word that comes after it.
+struct FullHalfCase {
+  const char* what;
+  std::vector<DWORD> head;  // the first words of the half
+  DWORD flood;              // then this word, until the half is full but for the tail
+  std::vector<DWORD> tail;
+  DWORD arriving;
+  int dropped;  // the word that makes room for the arriving one; -1: the arriving one is dropped
+};
+
+TEST_F(MidiDriverTest, AFullHalfKeepsWhatEndsSoundInPlaceOfItsLatestControllerOrNoteOn) {
+  const FullHalfCase cases[] = {
+      {"note-off after a note-on and a controller flood", {0x7F3C90}, 0x4001B0, {}, 0x003C80, 255},
+      {"note-on of velocity 0", {0x7F3C90}, 0x4001B0, {}, 0x003C90, 255},
+      {"All Sound Off on channel 6", {0x7F3C95}, 0x4001B5, {}, 0x0078B5, 255},
+      {"All Notes Off", {0x7F3C90}, 0x2000D0, {}, 0x007BB0, 255},
+      {"Poly Mode On", {0x7F3C90}, 0x400AA0, {}, 0x007FB0, 255},
+      {"the sustain pedal let up", {0x7F3C90, 0x7F40B0}, 0x4001B0, {}, 0x0040B0, 255},
+      {"the sostenuto pedal let up on channel 3", {0x7F3C92, 0x7F42B2}, 0x4001B2, {}, 0x3F42B2, 255},
+      {"a pedal let up among releases gives no place to a later one", {}, 0x003C80, {0x0040B0}, 0x003D80, -1},
+      {"a pedal put down finds no room", {0x7F3C90}, 0x4001B0, {}, 0x7F40B0, -1},
+      {"the latest of controllers, pressure and bend; the notes after it move up",
+       {0x7F3C90},
+       0x4001B0,
+       {0x2000D0, 0x4000E0, 0x503E90, 0x007BB0},
+       0x003C80,
+       253},
+      {"a half of notes only gives up its latest note-on", {}, 0x403C90, {0x003D80}, 0x003C80, 254},
+      {"a half of releases only keeps them", {}, 0x003C80, {}, 0x003D80, -1},
+      {"a controller finds no room", {0x7F3C90}, 0x4001B0, {}, 0x4101B0, -1},
+      {"a note-on finds no room", {0x7F3C90}, 0x4001B0, {}, 0x7F3E90, -1},
+  };
+  for (const FullHalfCase& c : cases) {
+    driver.reset();
+    input.devices.clear();
+    Make({"Keys"});
+    log.Clear();
+    std::vector<DWORD> words = c.head;
+    words.resize(256 - c.tail.size(), c.flood);
+    words.insert(words.end(), c.tail.begin(), c.tail.end());
+    for (const DWORD word : words) input.Send(0, word);
+    input.Send(0, c.arriving);
+
+    std::vector<DWORD> expected = words;
+    if (c.dropped >= 0) {
+      expected.erase(expected.begin() + c.dropped);
+      expected.push_back(c.arriving);
+    }
+    EXPECT_EQ(log.Count("MIDI buffer overflow!"), 1) << c.what;
+    for (const int device : {2, 0}) {
+      const std::vector<PackedMidiEvent> events = FetchAll(*driver, device);
+      std::vector<DWORD> messages;
+      for (const PackedMidiEvent event : events) messages.push_back(static_cast<DWORD>(event & 0xFFFFFF));
+      const auto differ = std::mismatch(messages.begin(), messages.end(), expected.begin(), expected.end());
+      EXPECT_TRUE(messages == expected)
+          << c.what << ", device " << device << ": " << messages.size()
+          << " words, the first unlike what was expected at " << differ.first - messages.begin();
+      EXPECT_TRUE(std::is_sorted(events.begin(), events.end(),
+                                 [](PackedMidiEvent a, PackedMidiEvent b) { return (a >> 32) < (b >> 32); }))
+          << c.what << ": the words keep the order of their times";
+    }
+  }
+}
+
+// While no block runs, a device's half fills with what is played meanwhile; at the next start only
+// what ends sound is handed over, at the start of the first block.
+TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAtTheStartOfTheBlock) {
+  Make({"Keys", "Pads"});
+  input.Send(0, 0x7F3C90);
+  FetchAll(*driver, 0);
+  FetchAll(*driver, 2);
+  input.Send(0, 0x003C80);  // the release of the note handed over before
+  input.Send(0, 0x643E90);  // a note played and released while nothing is fetched
+  for (int i = 0; i < 300; ++i) input.Send(0, 0x0000D0 | (i % 128) << 8);
+  input.Send(0, 0x003E80);
+  input.Send(1, 0x4001B1);
+  input.Send(1, 0x7F40B1);  // the sustain pedal put down and let up
+  input.Send(1, 0x0500C1);
+  input.Send(1, 0x0040B1);
+  input.Send(1, 0x007BB1);
+  Sleep(1000);
+  driver->DropStaleEvents();
+  input.Send(0, 0x644090);  // played after the new start
+
+  const std::vector<PackedMidiEvent> keys = FetchAll(*driver, 2);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0], 0x003C80u);
+  EXPECT_EQ(keys[1], 0x003E80u);
+  EXPECT_EQ(keys[2] & 0xFFFFFF, 0x644090u);
+  EXPECT_LT(keys[2] >> 32, 500000u) << "stamped with its time since the new start";
+  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x0040B1, 0x007BB1}));
+  const std::vector<PackedMidiEvent> all = FetchAll(*driver, 0);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(std::vector<PackedMidiEvent>(all.begin(), all.begin() + 4),
+            (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x0040B1, 0x007BB1}));
+  EXPECT_EQ(all[4] & 0xFFFFFF, 0x644090u);
+  EXPECT_TRUE(FetchAll(*driver, 1).empty());
 }
 
 TEST_F(MidiDriverTest, FetchesAlternateBetweenTwoHalves) {

@@ -82,7 +82,8 @@ Controls::Controls()
       noiseAtStart(Resolve<CounterFunction>(module, "TestAsioNoiseAtStart")),
       stopsDuringBlock(Resolve<CounterFunction>(module, "TestAsioStopsDuringBlock")),
       holdBlocks(Resolve<HoldBlocksFunction>(module, "TestAsioHoldBlocks")),
-      awaitHeldBlock(Resolve<AwaitHeldBlockFunction>(module, "TestAsioAwaitHeldBlock")) {
+      awaitHeldBlock(Resolve<AwaitHeldBlockFunction>(module, "TestAsioAwaitHeldBlock")),
+      setPanelAction(Resolve<SetPanelActionFunction>(module, "TestAsioSetPanelAction")) {
   EXPECT_NE(module, nullptr) << DriverPath();
 }
 

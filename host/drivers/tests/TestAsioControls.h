@@ -47,6 +47,7 @@ struct Controls {
   CounterFunction stopsDuringBlock;
   HoldBlocksFunction holdBlocks;
   AwaitHeldBlockFunction awaitHeldBlock;
+  SetPanelActionFunction setPanelAction;
 };
 
 }  // namespace TestAsio

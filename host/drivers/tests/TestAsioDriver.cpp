@@ -50,6 +50,9 @@ struct State {
   std::condition_variable holdChanged;
   bool holding = false;
   bool held = false;
+  // What controlPanel() runs, with its argument.
+  std::atomic<TestAsio::PanelAction> panelAction{nullptr};
+  std::atomic<void*> panelContext{nullptr};
 };
 
 State& state() {
@@ -279,6 +282,8 @@ class TestDriver final : public IASIO {
   }
   ASIOError controlPanel() override {
     record("controlPanel");
+    if (m_config.panelRate != 0.0) m_rate = m_config.panelRate;
+    if (const TestAsio::PanelAction action = state().panelAction) action(state().panelContext);
     if (m_config.resetFromControlPanel && m_callbacks.asioMessage) {
       const long answer = m_callbacks.asioMessage(AsioMessageSelector::ResetRequest, 0, nullptr, nullptr);
       record("reset answered " + std::to_string(answer));
@@ -520,6 +525,11 @@ void TestAsioHoldBlocks(long hold) {
   std::lock_guard<std::mutex> guard(state().holdLock);
   state().holding = hold != 0;
   state().holdChanged.notify_all();
+}
+
+void TestAsioSetPanelAction(TestAsio::PanelAction action, void* context) {
+  state().panelContext = context;
+  state().panelAction = action;
 }
 
 void TestAsioAwaitHeldBlock() {

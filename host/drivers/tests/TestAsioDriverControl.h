@@ -43,6 +43,8 @@ struct Config {
   long directProcess = 1;
   // controlPanel() sends the host a reset request and records its answer.
   long resetFromControlPanel = 0;
+  // When not 0, controlPanel() sets the device to this rate, as a user who picks it in the panel.
+  double panelRate = 0.0;
   // Raw input samples: frame i of every input block holds inputPattern[i % 4].
   long inputPattern[4] = {0, 0, 0, 0};
   // When not 0, the thread that runs the blocks sends the host a reset request once, after this
@@ -70,5 +72,9 @@ using CounterFunction = long (*)();
 using HoldBlocksFunction = void (*)(long hold);
 // Waits until an outputReady is held.
 using AwaitHeldBlockFunction = void (*)();
+// The action that controlPanel() runs, as a user acting while the driver's own window is open (none
+// when null); kept until it is set again.
+using PanelAction = void (*)(void* context);
+using SetPanelActionFunction = void (*)(PanelAction action, void* context);
 
 }  // namespace TestAsio

@@ -55,6 +55,7 @@ class TestContainer : public Ombix::Kelvane::PluginContainer {
   void SetOutputCount(int count) override { Note("outputs " + std::to_string(count)); }
   void OnMidiKey(int note, bool on) override { Note("key " + std::to_string(note) + (on ? " on" : " off")); }
   void OnPatchesChanged() override { Note("patches " + std::to_string(Programs().size())); }
+  void OnChannelsChanged() override { Note("channels changed"); }
 
  private:
   void Note(const std::string& note) {

@@ -5,6 +5,7 @@
 
 #include "common/system/threading/CriticalSection.h"
 #include "host/hosting/PluginFactory.h"
+#include "host/hosting/tests/PluginLives.h"
 #include "host/hosting/tests/TestContainer.h"
 #include "host/hosting/tests/TestPluginLibrary.h"
 
@@ -60,6 +61,25 @@ TEST(Zintara, LoadsPlaysANoteAndUnloads) {
   container->Dispose();
   EXPECT_EQ(notes.back(), "deleted");
   EXPECT_FALSE(Testing::IsLoaded("zintara3"));
+}
+
+// A host's scans and project reloads load and free the instrument many times in one process: each time
+// its library is freed, it gives back all it took, the C++ runtime's own share included.
+TEST(Zintara, ItsLibraryKeepsNoMemoryOnceFreed) {
+  if (GetFileAttributesA(Testing::PluginPath("zintara3").c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "zintara3.dll is not built";
+  constexpr int kLives = 150;
+  constexpr int kSettledLife = 20;  // the process's own first-use costs are behind it
+  const std::vector<Testing::MemoryHeld> held =
+      Testing::PluginLives("zintara3", "zintara_lives").Live(kLives);
+  const auto perLife = [&held](std::size_t Testing::MemoryHeld::*figure) {
+    const double growth =
+        static_cast<double>(held[kLives - 1].*figure) - static_cast<double>(held[kSettledLife - 1].*figure);
+    return growth / (kLives - kSettledLife);
+  };
+  // The committed memory grows in steps of many pages; the heaps show every block left behind.
+  EXPECT_LT(perLife(&Testing::MemoryHeld::committed), 8 * 1024.0) << "bytes committed a life";
+  EXPECT_LT(perLife(&Testing::MemoryHeld::heapsInUse), 256.0) << "bytes in use on the heaps a life";
 }
 
 }  // namespace

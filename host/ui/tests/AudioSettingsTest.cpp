@@ -3,6 +3,11 @@
 #include "host/ui/tests/FakeDriverInfo.h"
 #include "host/ui/tests/WxTestEnvironment.h"
 
+#include "common/config/Configuration.h"
+#include "host/core/DriverInfo.h"
+#include "host/core/tests/FakeLogic.h"
+#include "tests/support/TestPaths.h"
+
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
@@ -156,6 +161,20 @@ struct OutputPickCase {
   std::vector<int> expected;  // stored after OK
 };
 
+// The dialog opened on the model, the entries picked in the output boxes (left, right; kUntouched for
+// none) and OK pressed.
+void PickOutputsAndPressOk(IDriverInfo& model, int left, int right) {
+  auto* dialog = new AudioMidiDialog(nullptr, &model);
+  AudioDevicePanel* panel = dialog->GetPanel();
+  const std::pair<wxComboBox*, int> picks[] = {{panel->GetLeftOutputBox(), left},
+                                               {panel->GetRightOutputBox(), right}};
+  for (const auto& [box, entry] : picks) {
+    if (entry != kUntouched) Choose(box, entry);
+  }
+  panel->Apply();
+  dialog->Destroy();
+}
+
 // A stored pair may name outputs today's device lacks ("<disabled>" shows them): OK keeps them
 // until the user picks another entry in that box, "<disabled>" too.
 TEST(AudioSettingsOutputs, OkChangesTheStoredPairOnlyByWhatTheUserPicks) {
@@ -171,17 +190,53 @@ TEST(AudioSettingsOutputs, OkChangesTheStoredPairOnlyByWhatTheUserPicks) {
     model.AddSystem("ASIO", {{"Two", {44100.0}, 44100.0, 256, 64, 2048, -1, {"Out 1", "Out 2"}}});
     model.outputSets["ASIO/Two/Stereo Output"] = c.stored;
     model.SelectAudioSystem(0);
-    auto* dialog = new AudioMidiDialog(nullptr, &model);
-    AudioDevicePanel* panel = dialog->GetPanel();
-    const std::pair<wxComboBox*, int> picks[] = {{panel->GetLeftOutputBox(), c.left},
-                                                 {panel->GetRightOutputBox(), c.right}};
-    for (const auto& [box, entry] : picks) {
-      if (entry != kUntouched) Choose(box, entry);
-    }
-    panel->Apply();
+    PickOutputsAndPressOk(model, c.left, c.right);
     EXPECT_EQ(c.expected, model.outputSets["ASIO/Two/Stereo Output"])
         << testing::PrintToString(c.stored) << " " << c.left << " " << c.right;
-    dialog->Destroy();
+  }
+}
+
+struct StoredTextCase {
+  const char* stored;  // "Stereo Output" as a hand-edited settings file holds it
+  int left;            // the entry the user picks, or kUntouched
+  int right;
+  const char* after;  // stored after OK, in the file saved then
+};
+
+// The real settings model over a settings file: OK leaves a stored text as it was written, also one
+// with fields that are no channel number, until the user picks an entry; the first two outputs, shown
+// for a set of fewer than two fields, are what OK stores.
+TEST(AudioSettingsOutputs, OkKeepsAStoredTextAsWrittenUntilTheUserPicks) {
+  const StoredTextCase cases[] = {
+      {" ; 1", kUntouched, kUntouched, " ; 1"},
+      {"x;y", kUntouched, kUntouched, "x;y"},
+      {"1;", kUntouched, kUntouched, "1;"},
+      {"0;1", kUntouched, kUntouched, "0;1"},
+      {"x; 1", kUntouched, 1, "-1; 0"},
+      {"0, 1", kUntouched, kUntouched, "0; 1"},
+      {"", kUntouched, 0, "0; -1"},
+  };
+  const std::string path = Testing::makeTempFolder("ui_stored_outputs") + "Quillam.cfg";
+  const std::string channels = "Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Channels";
+  for (const StoredTextCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    {
+      Common::Config::Configuration config(path);
+      config.SetString("Drivers/DriverInfo/AudioSystem<0>/Name", "ASIO");
+      config.SetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Name", "Two");
+      config.SetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Name", "Stereo Output");
+      config.SetString(channels, c.stored);
+      ASSERT_TRUE(config.Save());
+    }
+    Common::Config::Configuration config(path);
+    Testing::FakeLogic logic;
+    DriverInfo model(&logic, &config);
+    model.OnAudioSystemListChanged({"ASIO"});
+    model.OnAudioDriverListChanged(0, {"Two"});
+    model.OnAudioDriverChanged(0, 44100.0, 256, {44100.0}, 64, 2048, -1, {}, {"Out 1", "Out 2"});
+    PickOutputsAndPressOk(model, c.left, c.right);
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(c.after, Common::Config::Configuration(path).GetString(channels, "?"));
   }
 }
 

@@ -1,6 +1,6 @@
 // The host's main window and core playing the recording plug-in through the test ASIO driver,
-// whose own thread runs the blocks: the on-screen keyboard played with the mouse, and a quit
-// while a note sounds.
+// whose own thread runs the blocks: the on-screen keyboard played with the mouse, the audio
+// settings and the driver's own panel, and a quit while a note sounds.
 #include "common/config/Configuration.h"
 #include "host/core/IDriverInfo.h"
 #include "host/core/IPlugin.h"
@@ -12,6 +12,7 @@
 #include "host/ui/MessageBoxes.h"
 #include "host/ui/PluginPanel.h"
 #include "host/ui/PluginWindow.h"
+#include "host/ui/tests/WindowScript.h"
 #include "host/ui/tests/WxTestEnvironment.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPaths.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +32,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+constexpr int audioSettingsMenu = 2;
 constexpr int keyboardMenu = 3;
+constexpr int configPanelButton = 1004;
 // A sample at 0.5 of full scale, as the test driver decodes 32-bit samples.
 constexpr double halfScale = 1073741824.0;
 
@@ -60,9 +64,7 @@ class PlayTest : public testing::Test {
 
     logic->CreatePlugin(recorder.Path());
     ASSERT_TRUE(Testing::PumpEventsUntil([this] { return frame->IsEditorShown(); }));
-    wxCommandEvent check(wxEVT_MENU, keyboardMenu);
-    check.SetInt(1);
-    frame->GetEventHandler()->ProcessEvent(check);
+    ChooseMenu(keyboardMenu, true);
     keyboard = frame->GetKeyboard();
     ASSERT_TRUE(keyboard->IsShown());
     ASSERT_TRUE(Testing::PumpEventsUntil([this] {
@@ -78,6 +80,35 @@ class PlayTest : public testing::Test {
   }
 
   bool FrameAlive() const { return wxTopLevelWindows.Find(frame) != nullptr; }
+  void ChooseMenu(int id, bool checked = false) {
+    wxCommandEvent choice(wxEVT_MENU, id);
+    choice.SetInt(checked ? 1 : 0);
+    frame->GetEventHandler()->ProcessEvent(choice);
+  }
+  // The audio settings dialog from the File menu, with the steps done in it; false when the steps
+  // went wrong.
+  bool InAudioSettings(const std::function<void(HWND dialog)>& steps) {
+    Testing::WindowScript script([&steps](Testing::WindowScript& user) {
+      const HWND dialog = user.WaitFor("Audio Settings");
+      if (dialog == nullptr) return;
+      steps(dialog);
+      user.WaitUntilGone(dialog);
+    });
+    ChooseMenu(audioSettingsMenu);
+    const std::vector<std::string> failures = script.Finish();
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    return failures.empty();
+  }
+  // Waits for the blocks that the driver's thread runs.
+  bool BlocksRun(long count) {
+    const long before = asio.BlockCount();
+    return Testing::PumpEventsUntil([&] { return asio.BlockCount() >= before + count; });
+  }
+  int KeysDown() const {
+    const unsigned char* notes = keyboard->GetModel()->notes;
+    return static_cast<int>(
+        std::count_if(notes, notes + 128, [](unsigned char state) { return state != 0; }));
+  }
   // A mouse button message as the keyboard's window receives it from a click at (x, y).
   void Mouse(UINT message, int x, int y) {
     PostMessageA(keyboard->GetHWND(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
@@ -112,6 +143,81 @@ TEST_F(PlayTest, AClickOnAKeyPlaysItsNoteWithVelocity100AndTheReleaseEndsIt) {
   ASSERT_TRUE(Testing::PumpEventsUntil([this] { return Midi().size() == 2; }));
   EXPECT_EQ((Lines{"midi 90 60 100", "midi 80 60 100"}), Midi());
   EXPECT_EQ(0, keyboard->GetModel()->notes[60]);
+}
+
+// "Config Panel" shows the driver's own window with the driver stopped: the settings cancelled
+// afterwards, the driver plays on.
+TEST_F(PlayTest, TheDriversOwnPanelAndTheSettingsCancelledLeaveTheAudioPlaying) {
+  ASSERT_TRUE(InAudioSettings([this](HWND dialog) {
+    Testing::WindowScript::PressButton(dialog, configPanelButton);
+    for (int wait = 0; wait < 500 && asio.Calls().find("controlPanel\n") == std::string::npos; ++wait)
+      Sleep(20);
+    Testing::WindowScript::PressKey(dialog, VK_ESCAPE, false);
+  }));
+  const std::string calls = asio.Calls();
+  ASSERT_NE(std::string::npos, calls.find("controlPanel\n")) << calls;
+  EXPECT_TRUE(logic->IsAudioRunning());
+  ASSERT_TRUE(BlocksRun(60));
+  // Past the blocks the driver mutes after a start, the plug-in is heard again.
+  EXPECT_NEAR(halfScale, asio.Output(0).back(), 1 << 8);
+}
+
+// Hiding the keyboard ends the notes it holds, latched with the right button or held with the left:
+// no note sounds on without a key to stop it. A note of another source, whose key the plug-in lit,
+// is not the keyboard's to end: it sounds on until its own source ends it.
+TEST_F(PlayTest, HidingTheKeyboardEndsTheNotesItHolds) {
+  const int latched = keyboard->KeyLeftEdge(60) + 9;
+  const int held = keyboard->KeyLeftEdge(64) + 9;
+  Mouse(WM_RBUTTONDOWN, latched, 80);
+  Mouse(WM_RBUTTONUP, latched, 80);
+  Mouse(WM_LBUTTONDOWN, held, 80);
+  frame->GetPanel()->GetPlugin()->InjectMidi(0x504390, 0);  // note 67 from another source
+  ASSERT_TRUE(Testing::PumpEventsUntil([this] { return Midi().size() == 3 && KeysDown() == 3; }));
+
+  ChooseMenu(keyboardMenu, false);
+  ASSERT_FALSE(keyboard->IsShown());
+  ASSERT_TRUE(Testing::PumpEventsUntil([this] { return Midi().size() == 5; }));
+  Testing::PumpEventsFor(100);
+  EXPECT_EQ((Lines{"midi 90 60 100", "midi 90 64 100", "midi 90 67 80", "midi 80 60 100", "midi 80 64 100"}),
+            Midi());
+  EXPECT_EQ(1, KeysDown());
+  EXPECT_NE(0, keyboard->GetModel()->notes[67]);
+}
+
+// A restart of the audio ends the notes of the keyboard and unlights their keys: the settings' OK
+// (the dialog ends them as it opens, while the audio still plays), and a new block size, which
+// suspends the plug-in. A key lit afterwards is a note the plug-in plays.
+TEST_F(PlayTest, ARestartOfTheAudioLeavesNoKeyLit) {
+  struct RestartCase {
+    const char* name;
+    std::function<void()> restart;
+  };
+  const RestartCase cases[] = {
+      {"the settings' OK",
+       [this] { InAudioSettings([](HWND dialog) { Testing::WindowScript::PressButton(dialog, wxID_OK); }); }},
+      {"a new block size",
+       [this] {
+         IDriverInfo* info = logic->GetDriverInfo();
+         const int size = info->GetBufferSize() == 512 ? 256 : 512;
+         info->ConfigureDriver(info->GetSampleRate(), size);
+         info->StartDriver();
+         EXPECT_TRUE(Testing::PumpEventsUntil([&] { return info->GetBufferSize() == size; }));
+       }},
+  };
+  const int x = keyboard->KeyLeftEdge(60) + 9;
+  for (const RestartCase& c : cases) {
+    recorder.Clear();
+    Mouse(WM_RBUTTONDOWN, x, 80);
+    Mouse(WM_RBUTTONUP, x, 80);
+    ASSERT_TRUE(Testing::PumpEventsUntil([this] { return Midi().size() == 1; })) << c.name;
+    ASSERT_EQ(1, KeysDown()) << c.name;
+
+    c.restart();
+    ASSERT_TRUE(Testing::PumpEventsUntil([this] { return logic->IsAudioRunning() && KeysDown() == 0; }))
+        << c.name << ": " << KeysDown() << " keys lit";
+    ASSERT_TRUE(BlocksRun(10)) << c.name;
+    EXPECT_EQ((Lines{"midi 90 60 100", "midi 80 60 100"}), Midi()) << c.name;
+  }
 }
 
 HHOOK titleHook = nullptr;

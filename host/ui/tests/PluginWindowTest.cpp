@@ -282,40 +282,123 @@ TEST_F(PluginWindowTest, NoAfterAFailedLoadOffersTheFileDialog) {
 
 struct EditorSizeCase {
   const char* rect;  // as the plug-in reports it: top left bottom right
-  wxSize area;       // the editor area the frame gives it; -1: the screen's work area
+  wxSize area;       // the editor area the panel gives it and scrolls over
 };
 
-// Whatever size a plug-in's editor reports, the editor area is at least 200 by 100 and the frame
-// fits it exactly; an editor larger than the screen gets the screen's work area, and the frame,
-// never larger than that, scrolls it.
-TEST_F(PluginWindowTest, EditorSizesAreKeptWithinAMinimumAndTheScreen) {
+// Whatever size a plug-in's editor reports, the editor area is at least 200 by 100 and at most what a
+// window may be; the frame fits it exactly as far as the screen's work area allows, and never grows
+// beyond that: the panel scrolls over the whole editor.
+TEST_F(PluginWindowTest, EditorSizesAreKeptWithinAMinimumAndWhatAWindowMayBe) {
   const EditorSizeCase cases[] = {
-      {"0 0 0 0", wxSize(200, 100)},       {"0 0 -300 -400", wxSize(200, 100)},
-      {"50 60 30 20", wxSize(200, 100)},   {"0 0 40 120", wxSize(200, 100)},
-      {"0 0 300 150", wxSize(200, 300)},   {"10 20 383 652", wxSize(632, 373)},
-      {"0 0 32767 32767", wxSize(-1, -1)}, {"0 0 300 5000", wxSize(-1, 300)},
+      {"0 0 0 0", wxSize(200, 100)},
+      {"0 0 -300 -400", wxSize(200, 100)},
+      {"50 60 30 20", wxSize(200, 100)},
+      {"0 0 40 120", wxSize(200, 100)},
+      {"0 0 300 150", wxSize(200, 300)},
+      {"10 20 383 652", wxSize(632, 373)},
+      {"0 0 1200 1600", wxSize(1600, 1200)},
+      {"0 0 300 5000", wxSize(5000, 300)},
+      {"0 0 32767 32767", wxSize(32767, 32767)},
+      {"-32768 -32768 32767 32767", wxSize(32767, 32767)},
   };
   const wxSize screen = wxDisplay(frame).GetClientArea().GetSize();
   const wxSize logo(500, 400);
   for (const EditorSizeCase& c : cases) {
     SCOPED_TRACE(c.rect);
-    const wxSize area(c.area.x < 0 ? screen.x : c.area.x, c.area.y < 0 ? screen.y : c.area.y);
     SetEnvironmentVariableA("EDITOR_SIZE_PLUGIN_RECT", c.rect);
     logic->CreatePlugin(Testing::binaryFolder() + "editor_size_plugin.dll");
     // Shown, and sized once the editor has told its size.
     ASSERT_TRUE(Testing::PumpEventsUntil(
         [&] { return frame->IsEditorShown() && frame->GetPanel()->GetContentSize() != logo; }));
-    EXPECT_EQ(area, frame->GetPanel()->GetContentSize());
+    EXPECT_EQ(c.area, frame->GetPanel()->GetContentSize());
+    EXPECT_EQ(c.area, frame->GetPanel()->GetVirtualSize());
     EXPECT_LE(frame->GetSize().x, screen.x);
     EXPECT_LE(frame->GetSize().y, screen.y);
     EXPECT_LE(frame->GetMaxSize().x, screen.x);
     EXPECT_LE(frame->GetMaxSize().y, screen.y);
-    if (c.area.x > 0 && c.area.y > 0) {
-      EXPECT_EQ(area, frame->GetClientSize());
+    const wxSize decorations = frame->GetSize() - frame->GetClientSize();
+    if (c.area.x + decorations.x <= screen.x && c.area.y + decorations.y <= screen.y) {
+      EXPECT_EQ(c.area, frame->GetClientSize());
     }
     frame->GetPanel()->GetPlugin()->Dispose();
     ASSERT_TRUE(Testing::PumpEventsUntil([this] { return !frame->IsEditorShown(); }));
   }
+}
+
+// The first descendant of the window with the class and text, or null.
+HWND FindDescendant(HWND window, const char* className, const char* text) {
+  struct Search {
+    const char* className;
+    const char* text;
+    HWND found;
+  } search{className, text, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        char name[64] = {};
+        char title[64] = {};
+        GetClassNameA(child, name, sizeof name);
+        GetWindowTextA(child, title, sizeof title);
+        if (lstrcmpiA(name, wanted->className) != 0 || std::string(title) != wanted->text) return TRUE;
+        wanted->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A left click of the mouse where the pointer is, as the user's hand makes it: the window system sends
+// it to the window it finds there.
+void ClickAt(const POINT& point) {
+  SetCursorPos(point.x, point.y);
+  INPUT clicks[2] = {};
+  for (INPUT& click : clicks) click.type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, clicks, sizeof(INPUT));
+}
+
+// An editor larger than the screen: the frame stays within the work area, and the panel scrolls to the
+// editor's far corner, where the button there takes a click from the user.
+TEST_F(PluginWindowTest, AnEditorLargerThanTheScreenScrollsToItsFarCornerWhereAClickReachesIt) {
+  const wxRect work = wxDisplay(frame).GetClientArea();
+  ASSERT_LT(work.width, 1600);
+  ASSERT_LT(work.height, 1200);
+  SetEnvironmentVariableA("EDITOR_SIZE_PLUGIN_RECT", "0 0 1200 1600");
+  logic->CreatePlugin(Testing::binaryFolder() + "editor_size_plugin.dll");
+  PluginPanel* panel = frame->GetPanel();
+  ASSERT_TRUE(Testing::PumpEventsUntil(
+      [&] { return frame->IsEditorShown() && panel->GetContentSize() != wxSize(500, 400); }));
+  EXPECT_EQ(wxSize(1600, 1200), panel->GetContentSize());
+  EXPECT_TRUE(work.Contains(frame->GetScreenRect()));
+  const HWND panelWindow = static_cast<HWND>(panel->GetHWND());
+  const HWND editor = FindDescendant(panelWindow, "EditorSizePluginEditor", "");
+  const HWND corner = FindDescendant(editor, "BUTTON", "Corner");
+  ASSERT_NE(nullptr, corner);
+
+  // The scroll bars' "Right edge" and "Bottom".
+  SendMessageA(panelWindow, WM_HSCROLL, SB_RIGHT, 0);
+  SendMessageA(panelWindow, WM_VSCROLL, SB_BOTTOM, 0);
+  Testing::PumpEventsFor(100);
+
+  // The button is on the screen, inside the panel's visible area.
+  RECT button;
+  GetWindowRect(corner, &button);
+  const wxRect visible(panel->ClientToScreen(wxPoint(0, 0)), panel->GetClientSize());
+  ASSERT_TRUE(visible.Contains(
+      wxRect(wxPoint(button.left, button.top), wxPoint(button.right - 1, button.bottom - 1))))
+      << "button " << button.left << "," << button.top << " to " << button.right << "," << button.bottom
+      << "; panel shows " << visible.x << "," << visible.y << " to " << visible.GetRight() << ","
+      << visible.GetBottom();
+  ClickAt(POINT{button.right - 4, button.bottom - 4});
+  EXPECT_TRUE(Testing::PumpEventsUntil([&] {
+    char text[16] = {};
+    GetWindowTextA(editor, text, sizeof text);
+    return std::string(text) == "clicked";
+  }));
+  panel->GetPlugin()->Dispose();
+  ASSERT_TRUE(Testing::PumpEventsUntil([this] { return !frame->IsEditorShown(); }));
 }
 
 }  // namespace

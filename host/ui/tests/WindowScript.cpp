@@ -44,6 +44,25 @@ BOOL CALLBACK CancelEnabled(HWND window, LPARAM) {
   return TRUE;
 }
 
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindControl(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<ControlSearch*>(parameter);
+  if (GetDlgCtrlID(window) != search->id) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The window's control with the id: one of its own, else one inside a panel of it; null when none.
+HWND Control(HWND window, int id) {
+  ControlSearch search{id, GetDlgItem(window, id)};
+  if (search.found == nullptr) EnumChildWindows(window, FindControl, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 template <typename Found>
 bool Poll(int timeoutMs, Found found) {
   const DWORD start = GetTickCount();
@@ -121,8 +140,10 @@ void WindowScript::PressKey(HWND window, WORD key, bool alt) {
 }
 
 void WindowScript::PressButton(HWND window, int id) {
-  PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+  // A button of a panel inside the window tells the panel, its own parent.
+  const HWND button = Control(window, id);
+  PostMessageA(button != nullptr ? GetParent(button) : window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
 }
 
 void WindowScript::TypeFileName(HWND dialog, const std::string& name) {

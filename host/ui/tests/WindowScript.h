@@ -37,7 +37,7 @@ class WindowScript {
   static void CloseBox(HWND window);
   // A key typed, with Alt held or not, while the window's top-level window is in front.
   static void PressKey(HWND window, WORD key, bool alt);
-  // A click on the window's button with the id.
+  // A click on the window's button with the id (one of its own, or one in a panel of it).
   static void PressButton(HWND window, int id);
   // Types a name into a file dialog's file name field.
   static void TypeFileName(HWND dialog, const std::string& name);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "plugin/engine/ParameterInfo.h"
 #include "plugin/engine/ParameterMenu.h"
 #include "plugin/engine/dsp/Random.h"
+#include "plugin/engine/tests/DialogUser.h"
 #include "plugin/framework/HostOpcodes.h"
 #include "plugin/framework/VstEvents.h"
 #include "plugin/gui/CBitmap.h"
@@ -30,6 +33,7 @@
 #include "plugin/gui/CRockerSwitch.h"
 #include "plugin/gui/CSplashScreen.h"
 #include "tests/support/InputKeys.h"
+#include "tests/support/TestPaths.h"
 
 using namespace Gui;
 
@@ -632,6 +636,58 @@ TEST_F(EditorControls, OnlyParameterControlsTellTheHostOfTheirGestures) {
   ASSERT_EQ(countCalls(audioMasterBeginEdit), 3);
   ASSERT_EQ(countCalls(audioMasterEndEdit), 3);
   EXPECT_EQ(hostCalls.back().index, 46);
+}
+
+// A preset file that was not written whole, or that holds no preset of this instrument, is said on
+// the status line by its name, for as long as a control's status; the effect and a file that was
+// there stay as they were. A file written is not mentioned.
+TEST_F(EditorControls, APresetFileNotWrittenOrNotTakenIsNamedOnTheStatusLine) {
+  const std::string files = Testing::makeTempFolder("editor-presets");
+  std::ofstream(files + "locked.fxp") << "old";
+  ASSERT_TRUE(SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryA((files + "folder.fxb").c_str(), nullptr));
+  std::ofstream(files + "text.fxp") << "CcnK but no preset at all";
+  std::ofstream(files + "empty.fxb").flush();
+  const std::string name = programName();
+  const float cutoff = effect->getParameter(ParameterIndex::Cutoff1);
+
+  struct Case {
+    std::int32_t tag;
+    std::vector<DialogStep> steps;
+    const char* status;
+  };
+  const Case cases[] = {
+      // Yes to replace a file that cannot be replaced.
+      {EditorTag::SaveProgram,
+       {DialogStep::type(files + "locked"), DialogStep::press(IDYES)},
+       "Not saved : locked.fxp"},
+      // A folder where the bank would be written.
+      {EditorTag::SaveBank, {DialogStep::type(files + "folder")}, "Not saved : folder.fxb"},
+      {EditorTag::LoadProgram, {DialogStep::type(files + "text.fxp")}, "Not loaded : text.fxp"},
+      {EditorTag::LoadBank, {DialogStep::type(files + "empty.fxb")}, "Not loaded : empty.fxb"},
+      // Written: the status line keeps what it showed.
+      {EditorTag::SaveProgram, {DialogStep::type(files + "written")}, "Volume : 0.50"},
+  };
+  for (const Case& c : cases) {
+    editor->getScope()->setStatus("Volume", 0.5f);
+    editor->getScope()->redrawCount = CScope::statusDrawCount;
+    CKickButton button(CRect(0, 0, 32, 12), editor, c.tag, 12, nullptr, CPoint(0, 0));
+    {
+      DialogUser user(c.steps);
+      press(button);
+      EXPECT_EQ(user.stepsTaken(), static_cast<int>(c.steps.size())) << c.status;
+    }
+    EXPECT_STREQ(editor->getScope()->getStatus(), c.status);
+    EXPECT_EQ(editor->getScope()->redrawCount, 0) << c.status;
+  }
+  std::ifstream locked(files + "locked.fxp");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), std::istreambuf_iterator<char>()), "old");
+  EXPECT_NE(GetFileAttributesA((files + "folder.fxb").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_NE(GetFileAttributesA((files + "written.fxp").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(programName(), name);
+  EXPECT_EQ(effect->getParameter(ParameterIndex::Cutoff1), cutoff);
+  locked.close();
+  SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Learning is armed by a click with Shift and Ctrl held. The three go down in the input state, which

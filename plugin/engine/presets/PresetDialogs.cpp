@@ -51,8 +51,13 @@ Choice chooseFile(const PresetKind& kind, HWND owner, bool forSaving, std::strin
   return Choice::chosen;
 }
 
-PresetDialogResult resultOf(Choice choice) {
-  return choice == Choice::cancelled ? PresetDialogResult::cancelled : PresetDialogResult::failed;
+// The outcome of a dialog in which no file was chosen.
+PresetDialogOutcome withoutFile(Choice choice) {
+  return {choice == Choice::cancelled ? PresetDialogResult::cancelled : PresetDialogResult::failed, ""};
+}
+
+PresetDialogOutcome outcomeOf(bool done, const std::string& file) {
+  return {done ? PresetDialogResult::done : PresetDialogResult::failed, file};
 }
 
 bool isExistingFile(const std::string& path) {
@@ -68,43 +73,42 @@ bool mayReplace(HWND owner, const std::string& path) {
 
 // The file is asked about once it has its extension, so the question names the file that would be
 // replaced. Refused, the dialog comes back for another name.
-PresetDialogResult saveDialog(OmAudio& effect, HWND owner, const PresetKind& kind) {
+PresetDialogOutcome saveDialog(OmAudio& effect, HWND owner, const PresetKind& kind) {
   std::string target;
   do {
     std::string path;
     const Choice choice = chooseFile(kind, owner, true, path);
-    if (choice != Choice::chosen) return resultOf(choice);
+    if (choice != Choice::chosen) return withoutFile(choice);
     target = withPresetExtension(path, kind.extension);
   } while (isExistingFile(target) && !mayReplace(owner, target));
-  const bool saved = writePresetFile(target, kind.build(effect));
-  return saved ? PresetDialogResult::done : PresetDialogResult::failed;
+  return outcomeOf(writePresetFile(target, kind.build(effect)), target);
 }
 
-PresetDialogResult loadDialog(OmAudio& effect, HWND owner, const PresetKind& kind) {
+PresetDialogOutcome loadDialog(OmAudio& effect, HWND owner, const PresetKind& kind) {
   std::string path;
   const Choice choice = chooseFile(kind, owner, false, path);
-  if (choice != Choice::chosen) return resultOf(choice);
+  if (choice != Choice::chosen) return withoutFile(choice);
   std::vector<unsigned char> image;
   const bool loaded =
       readPresetFile(path, largestPresetImage, image) && kind.load(effect, image.data(), image.size());
-  return loaded ? PresetDialogResult::done : PresetDialogResult::failed;
+  return outcomeOf(loaded, path);
 }
 
 }  // namespace
 
-PresetDialogResult saveSinglePresetDialog(OmAudio& effect, HWND owner) {
+PresetDialogOutcome saveSinglePresetDialog(OmAudio& effect, HWND owner) {
   return saveDialog(effect, owner, singlePreset);
 }
 
-PresetDialogResult saveBankDialog(OmAudio& effect, HWND owner) {
+PresetDialogOutcome saveBankDialog(OmAudio& effect, HWND owner) {
   return saveDialog(effect, owner, bank);
 }
 
-PresetDialogResult loadSinglePresetDialog(OmAudio& effect, HWND owner) {
+PresetDialogOutcome loadSinglePresetDialog(OmAudio& effect, HWND owner) {
   return loadDialog(effect, owner, singlePreset);
 }
 
-PresetDialogResult loadBankDialog(OmAudio& effect, HWND owner) {
+PresetDialogOutcome loadBankDialog(OmAudio& effect, HWND owner) {
   return loadDialog(effect, owner, bank);
 }
 

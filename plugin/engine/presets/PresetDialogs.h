@@ -22,10 +22,18 @@ enum class PresetDialogResult {
   failed,
 };
 
-PresetDialogResult saveSinglePresetDialog(OmAudio& effect, HWND owner);
-PresetDialogResult saveBankDialog(OmAudio& effect, HWND owner);
-PresetDialogResult loadSinglePresetDialog(OmAudio& effect, HWND owner);
-PresetDialogResult loadBankDialog(OmAudio& effect, HWND owner);
+// What a dialog did, and the file it did it with.
+struct PresetDialogOutcome {
+  PresetDialogResult result;
+  // The file written or read, or that could not be: the chosen name, with the extension a saved
+  // name gets; empty when no file was chosen.
+  std::string file;
+};
+
+PresetDialogOutcome saveSinglePresetDialog(OmAudio& effect, HWND owner);
+PresetDialogOutcome saveBankDialog(OmAudio& effect, HWND owner);
+PresetDialogOutcome loadSinglePresetDialog(OmAudio& effect, HWND owner);
+PresetDialogOutcome loadBankDialog(OmAudio& effect, HWND owner);
 
 // The file name under which a chosen name is saved: extension (".fxp" or ".fxb") is appended
 // unless the name already ends in its letters after the dot, in any case.

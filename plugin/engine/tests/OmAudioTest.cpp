@@ -156,6 +156,32 @@ TEST_F(OmAudioTest, AllNotesOffReleasesEveryKey) {
   EXPECT_FALSE(effect->sleeping);
 }
 
+// A value that changes while a key is held wakes the sleeping engine: the note that a Volume at 0 kept
+// quiet may be heard again. The same value sent again, as hosts do at every block of an automation
+// lane, or any value while no key is held, leaves the engine asleep.
+TEST_F(OmAudioTest, OnlyAValueThatChangesWhileAKeyIsHeldWakesTheEngine) {
+  const float volume = effect->getParameter(ParameterIndex::Volume);
+  struct Case {
+    const char* what;
+    bool keyHeld;
+    float value;
+    bool wakes;
+  };
+  const Case cases[] = {
+      {"a new value, key held", true, volume / 2.0f, true},
+      {"the same value, key held", true, volume, false},
+      {"a new value, no key held", false, volume / 2.0f, false},
+  };
+  for (const Case& c : cases) {
+    effect->setParameter(ParameterIndex::Volume, volume);
+    midi(c.keyHeld ? 0x90 : 0x80, 60, 100);
+    effect->sleeping = true;
+    effect->setParameter(ParameterIndex::Volume, c.value);
+    EXPECT_EQ(effect->sleeping, !c.wakes) << c.what;
+    EXPECT_EQ(effect->getParameter(ParameterIndex::Volume), c.value) << c.what;
+  }
+}
+
 TEST_F(OmAudioTest, NoteOnRestartsOnlySyncedLfos) {
   effect->setParameter(ParameterIndex::Lfo1Sync, 0.05f);  // "12"
   effect->setParameter(ParameterIndex::Lfo2Sync, 0.01f);  // "none"

@@ -1,7 +1,7 @@
-// A plug-in that plays 0.5 on every output and changes its record when a program is chosen, then tells
-// the host with audioMasterIOChanged: it goes from two outputs to four, or changes its latency alone.
-// Each change is made either at once, on the thread that chose the program (the host's GUI thread), or
-// in the plug-in's next block, on the audio thread.
+// A plug-in that plays 0.5 on every output, 0.75 in a block whose events bring a note-on, and changes its
+// record when a program is chosen, then tells the host with audioMasterIOChanged: it goes from two outputs
+// to four, or changes its latency alone. Each change is made either at once, on the thread that chose the
+// program (the host's GUI thread), or in the plug-in's next block, on the audio thread.
 
 #include <algorithm>
 #include <atomic>
@@ -23,10 +23,14 @@ enum Program : VstInt32 {
 
 constexpr VstInt32 kOutputsAfter = 4;
 constexpr VstInt32 kLatencyAfter = 512;
+constexpr float kLevel = 0.5f;
+constexpr float kNoteLevel = 0.75f;
 
 TestPlugins::AEffect effect;
 AudioMasterCallback host;
 std::atomic<VstInt32> changeInBlock{kSteady};  // the change the next block makes
+// A note-on among the events sounds in the block that follows them.
+bool noteInBlock = false;
 
 void Change(VstInt32 program) {
   if (program == kFourOutputsNow || program == kFourOutputsInBlock) {
@@ -37,7 +41,19 @@ void Change(VstInt32 program) {
   host(&effect, audioMasterIOChanged, 0, 0, nullptr, 0.0f);
 }
 
-VstIntPtr Dispatch(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
+bool BringsANoteOn(const VstEvents* events) {
+  for (VstInt32 i = 0; i < events->numEvents; ++i) {
+    const auto* midi = reinterpret_cast<const VstMidiEvent*>(EventSlots(events)[i]);
+    if ((midi->midiData[0] & 0xF0) == 0x90 && midi->midiData[2] != 0) return true;
+  }
+  return false;
+}
+
+VstIntPtr Dispatch(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float) {
+  if (opcode == effProcessEvents) {
+    noteInBlock = BringsANoteOn(static_cast<const VstEvents*>(ptr));
+    return 1;
+  }
   if (opcode != effSetProgram) return 0;
   if (index == kFourOutputsNow || index == kLatencyNow) Change(index);
   if (index == kFourOutputsInBlock || index == kLatencyInBlock) changeInBlock = index;
@@ -45,7 +61,10 @@ VstIntPtr Dispatch(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, 
 }
 
 void Play(AEffect*, float**, float** outputs, VstInt32 frames) {
-  for (VstInt32 channel = 0; channel < effect.numOutputs; ++channel) std::fill_n(outputs[channel], frames, 0.5f);
+  const float level = noteInBlock ? kNoteLevel : kLevel;
+  noteInBlock = false;
+  for (VstInt32 channel = 0; channel < effect.numOutputs; ++channel)
+    std::fill_n(outputs[channel], frames, level);
   if (const VstInt32 program = changeInBlock.exchange(kSteady)) Change(program);
 }
 
@@ -54,6 +73,7 @@ void Play(AEffect*, float**, float** outputs, VstInt32 frames) {
 extern "C" AEffect* VSTPluginMain(AudioMasterCallback callback) {
   host = callback;
   changeInBlock = kSteady;
+  noteInBlock = false;
   TestPlugins::InitEffect(effect, Dispatch);
   effect.numPrograms = kProgramCount;
   effect.processReplacing = Play;
