@@ -194,14 +194,22 @@ printf '#!/bin/sh\n' >"$work/path/cmake"
 chmod +x "$work/path/cmake"
 
 # Starts the run command in a terminal of its own (see type_in_terminal), with its mark in the
-# environment of everything that it starts. Sets command, its process id.
+# environment of everything that it starts. Sets command, its process id. Fails, and answers non-zero,
+# when the terminal does not open or the command does not start in it.
 start_in_terminal() {  # name, output: terminal|tee
   run=$1
   mark="$run-$$-$(date +%s%N)"
   rm -f "$folder/Quillam.cfg" "$folder/Quillam.log"
-  type_in_terminal "$run" "$2" env -u DISPLAY -u PULSE_SERVER -u QZ_WINEPREFIX PATH="$work/path:$PATH" \
-    QZ_PLAY_CHECK="$mark" "$root/tools/run.sh" "$work"
-  command=$(command_in_terminal "$run")
+  if ! type_in_terminal "$run" "$2" env -u DISPLAY -u PULSE_SERVER -u QZ_WINEPREFIX PATH="$work/path:$PATH" \
+    QZ_PLAY_CHECK="$mark" "$root/tools/run.sh" "$work"; then
+    fail "the terminal (tmux) did not open"
+  elif command=$(command_in_terminal "$run"); [ -z "$command" ]; then
+    fail "the run command did not start in its terminal within 10 s: $(terminal capture-pane -p -t "$run")"
+  else
+    return 0
+  fi
+  close_terminals
+  return 1
 }
 
 # Ends the run command as given (see end_in_terminal) once the program's log shows the first text.
@@ -222,26 +230,29 @@ stop_in_terminal() {  # how: ctrl-c|hangup|term, text once up, text once closed
     fail "the program's log did not show \"$2\": $(cat "$folder/Quillam.log" 2>/dev/null)"
   fi
   check_nothing_left
+  if [ "$failures" -gt 0 ]; then
+    [ -e "$work/$run.txt" ] || terminal capture-pane -p -t "$run" >"$work/$run.txt" 2>/dev/null
+    cat "$work/$run.txt"
+  fi
   close_terminals
-  [ "$failures" -eq 0 ] || cat "$work/$run.txt"
 }
 
 # Ctrl+C with the output through `| tee`: it ends tee too, and the command's messages then go to a
 # pipe that nobody reads.
-start_in_terminal piped tee
-stop_in_terminal ctrl-c "<= PluginSizeChanged" "=> DisposePlugin"
+start_in_terminal piped tee &&
+  stop_in_terminal ctrl-c "<= PluginSizeChanged" "=> DisposePlugin"
 # The terminal closed.
-start_in_terminal hangup terminal
-stop_in_terminal hangup "<= PluginSizeChanged" "=> DisposePlugin"
+start_in_terminal hangup terminal &&
+  stop_in_terminal hangup "<= PluginSizeChanged" "=> DisposePlugin"
 # A TERM, as a process manager or timeout sends it.
-start_in_terminal term tee
-stop_in_terminal term "<= PluginSizeChanged" "=> DisposePlugin"
+start_in_terminal term tee &&
+  stop_in_terminal term "<= PluginSizeChanged" "=> DisposePlugin"
 # The terminal closed while the plug-in takes longer to close than the command waits (it takes a
 # minute): nobody can press Ctrl+C again, and the program, which has saved its settings by then, is
 # ended.
 cp "$1/slow_close_plugin.dll" "$folder/zintara3.dll"
-start_in_terminal slow terminal
-stop_in_terminal hangup "<= PluginNameChanged [Slow Close - Ombix Tests]" \
+start_in_terminal slow terminal &&
+  stop_in_terminal hangup "<= PluginNameChanged [Slow Close - Ombix Tests]" \
   "Waiting for plugin Slow Close - Ombix Tests to close"
 cp "$1/zintara3.dll" "$folder/"
 

@@ -59,37 +59,51 @@ end_check() {
 }
 trap end_check INT HUP TERM
 
+# Waits until <build folder>/stuck.txt shows that the moment of the ending has come (the Wine program
+# of the test runs), while the test command runs; given up on after three minutes (a fresh prefix
+# takes a while). Answers whether it has come.
+wait_for_moment() {  # build folder, process id of the test command
+  for _ in $(seq 1800); do
+    [ -s "$1/stuck.txt" ] && return 0
+    [ -n "$(process_start "$2")" ] || break
+    sleep 0.1
+  done
+  [ -s "$1/stuck.txt" ]
+}
+
 # Starts the test command in a terminal of its own (see type_in_terminal), building into the folder
-# given, and ends it as given once <build folder>/stuck.txt shows that the moment has come (the Wine
-# program of its test runs; given up on after three minutes: a fresh prefix takes a while). Its mark
-# is in the environment of everything that it starts.
+# given, and ends it as given once the moment has come (see wait_for_moment). Its mark is in the
+# environment of everything that it starts.
 test_command() {  # name, output: terminal|tee, how: ctrl-c|hangup|term, build folder, env arguments...
   run=$1
   mark="$run-$$-$(date +%s%N)"
-  local output=$2 how=$3 build=$4 waited left
+  local output=$2 how=$3 build=$4 command left when="when given up on"
   shift 4
   rm -f "$build/stuck.txt"
-  type_in_terminal "$run" "$output" env "$@" QZ_TEST_COMMAND_CHECK="$mark" "$tree/tools/test.sh" "$build"
-  for waited in $(seq 1800); do
-    [ -s "$build/stuck.txt" ] && break
-    sleep 0.1
-  done
-  if [ -s "$build/stuck.txt" ]; then
+  if ! type_in_terminal "$run" "$output" env "$@" QZ_TEST_COMMAND_CHECK="$mark" "$tree/tools/test.sh" "$build"; then
+    fail "the terminal (tmux) did not open"
+  elif command=$(command_in_terminal "$run"); [ -z "$command" ]; then
+    fail "the test command did not start in its terminal within 10 s"
+  elif ! wait_for_moment "$build" "$command"; then
+    fail "the test command did not come to the moment of its ending"
+  else
     end_in_terminal "$run" "$how"
+    when="20 s after the $how"
     local ended=$((SECONDS + 20))
     while [ -n "$(marked_processes "QZ_TEST_COMMAND_CHECK=$mark")" ] && [ "$SECONDS" -lt "$ended" ]; do
       sleep 0.1
     done
-  else
-    fail "the test command did not come to the moment of its ending"
   fi
   left=$(marked_processes "QZ_TEST_COMMAND_CHECK=$mark")
   if [ -n "$left" ]; then
-    fail "left running 20 s after the $how: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
+    fail "left running $when: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
     end_marked_processes "$left" "QZ_TEST_COMMAND_CHECK=$mark"
   fi
+  if [ "$failures" -gt 0 ]; then
+    [ -e "$work/$run.txt" ] || terminal capture-pane -p -t "$run" >"$work/$run.txt" 2>/dev/null
+    cat "$work/$run.txt"
+  fi
   close_terminals
-  [ "$failures" -eq 0 ] || cat "$work/$run.txt"
 }
 
 test_command hangup terminal hangup "$build"
