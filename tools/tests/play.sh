@@ -47,9 +47,8 @@ wine_places_windows_in() {  # prefix
 # Waits up to the given number of seconds for a child of this script to end; answers its status,
 # or fails when it still runs then.
 wait_for_end() {  # process id, seconds
-  local rounds
-  for rounds in $(seq $(($2 * 10))); do
-    [ -n "$(process_start "$1")" ] || break
+  local ended=$((SECONDS + $2))
+  while [ -n "$(process_start "$1")" ] && [ "$SECONDS" -lt "$ended" ]; do
     sleep 0.1
   done
   if [ -n "$(process_start "$1")" ]; then
@@ -141,10 +140,9 @@ finish_user_program() {
 # Waits until the program's log shows the text, while the run command runs; given up on after three
 # minutes (a fresh prefix takes a while). Answers whether the log shows it.
 wait_for_log() {  # text, process id of the run command
-  local waited
-  for waited in $(seq 1800); do
-    grep -qF "$1" "$folder/Quillam.log" 2>/dev/null && return 0
-    [ -n "$(process_start "$2")" ] || break
+  local ended=$((SECONDS + 180))
+  until grep -qF "$1" "$folder/Quillam.log" 2>/dev/null; do
+    [ -n "$(process_start "$2")" ] && [ "$SECONDS" -lt "$ended" ] || break
     sleep 0.1
   done
   grep -qF "$1" "$folder/Quillam.log" 2>/dev/null

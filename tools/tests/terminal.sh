@@ -29,8 +29,8 @@ type_in_terminal() {  # name, output: terminal|tee, command and its arguments
 # The process id of the command typed in the terminal, once it has started; nothing when it has not
 # within ten seconds.
 command_in_terminal() {  # name
-  for _ in $(seq 100); do
-    [ -s "$work/$1.pid" ] && break
+  local ended=$((SECONDS + 10))
+  until [ -s "$work/$1.pid" ] || [ "$SECONDS" -ge "$ended" ]; do
     sleep 0.1
   done
   cat "$work/$1.pid" 2>/dev/null

@@ -63,9 +63,9 @@ trap end_check INT HUP TERM
 # of the test runs), while the test command runs; given up on after three minutes (a fresh prefix
 # takes a while). Answers whether it has come.
 wait_for_moment() {  # build folder, process id of the test command
-  for _ in $(seq 1800); do
-    [ -s "$1/stuck.txt" ] && return 0
-    [ -n "$(process_start "$2")" ] || break
+  local ended=$((SECONDS + 180))
+  until [ -s "$1/stuck.txt" ]; do
+    [ -n "$(process_start "$2")" ] && [ "$SECONDS" -lt "$ended" ] || break
     sleep 0.1
   done
   [ -s "$1/stuck.txt" ]
