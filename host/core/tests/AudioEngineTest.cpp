@@ -27,6 +27,7 @@
 #include "host/core/Sync.h"
 #include "host/core/audio/AudioEngine.h"
 #include "host/core/tests/TestAsioInstall.h"
+#include "host/drivers/asio/AsioInterface.h"
 #include "host/drivers/midi/IMidiDriver.h"
 #include "host/drivers/tests/FakeMidiInput.h"
 #include "host/hosting/ProcessLevelRegistry.h"
@@ -1072,8 +1073,7 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
   ASSERT_NE(StartWith(plugin.Path()), nullptr);
-  const auto playWhileStopped = [this] {
-    EXPECT_FALSE(logic->IsAudioRunning());
+  const auto playWhileNoBlockRuns = [this] {
     keyboard.Play(0x003C80);  // the held note's release
     keyboard.Play(0x643E90);  // a note with aftertouch, played and released while stopped
     for (int i = 0; i < 300; ++i) keyboard.Play(0x0000D0 | (i % 128) << 8);
@@ -1084,7 +1084,8 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
   const auto stopAndStart = [&](const std::function<void()>& stop) {
     stop();
     Settle();
-    playWhileStopped();
+    EXPECT_FALSE(logic->IsAudioRunning());
+    playWhileNoBlockRuns();
     Info().StartDriver();
   };
   const struct {
@@ -1096,9 +1097,21 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
       // The driver is stopped while its own window shows and plays again once the window is closed.
       {"the driver's own settings",
        [&] {
-         asio.WhilePanelShows(playWhileStopped);
+         asio.WhilePanelShows(playWhileNoBlockRuns);
          Info().ShowAudioConfigPanel();
          asio.WhilePanelShows(nullptr);
+       }},
+      // The device delivers no block from its request on; the host restarts it on the GUI thread.
+      {"a reset the device asks for",
+       [&] {
+         EXPECT_EQ(TestAsio::Controls().sendMessage(AsioMessageSelector::ResetRequest, 0), 1);
+         playWhileNoBlockRuns();
+       }},
+      // A rate other than the stored one: the host stops the device to set the stored rate again.
+      {"a rate the device reports",
+       [&] {
+         asio.ReportRate(44100.0);
+         playWhileNoBlockRuns();
        }},
   };
   for (const auto& stop : stops) {
@@ -1107,9 +1120,11 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
     EXPECT_EQ(plugin.Lines("midi 90 60 100").size(), 1u) << stop.stop;
 
+    log.Clear();
     stop.stopPlayAndStart();
     Settle();
     ASSERT_TRUE(logic->IsAudioRunning()) << stop.stop;
+    EXPECT_EQ(log.Count("Starting Audio\n"), 1) << stop.stop << ": the audio was not started again";
     plugin.Clear();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
     EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 60 0 delta 0 type 1 size 32 flags 1",
@@ -1118,31 +1133,53 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
   }
 }
 
-// Between two blocks the keyboard sends a note, a flood of a thousand controller messages (a mod wheel
-// turned by a fast sequencer) and the note's release: the instrument hears the release.
-TEST_F(AudioEngineMidiTest, TheInstrumentHearsTheReleaseThatFollowsAControllerFlood) {
+// Before the next block the keyboard sends a note and a stream of messages, then the note's release or
+// not: a flood of a thousand controller messages between two blocks (a mod wheel turned by a fast
+// sequencer), or, while the audio is stopped, 300 aftertouch messages (a second or two of a keyboard
+// that sends them). The instrument hears the release; a note played while the audio is stopped is
+// not heard at all.
+TEST_F(AudioEngineMidiTest, TheInstrumentHearsTheReleaseThatFollowsAFloodAndNothingPlayedWhileStopped) {
   const std::string instrument = Testing::PluginPath("zintara3");
   if (GetFileAttributesA(instrument.c_str()) == INVALID_FILE_ATTRIBUTES)
     GTEST_SKIP() << "zintara3.dll is not built";
+  const auto controller = [](int i) -> DWORD { return 0x0001B0 | (64 + i % 64) << 16; };
+  const auto aftertouch = [](int i) -> DWORD { return 0x0000D0 | (i % 128) << 8; };
   const struct {
-    const char* ending;
+    const char* what;
+    bool stopped;  // the audio is stopped while the keyboard plays, and started again
+    std::function<DWORD(int)> stream;
+    int count;
     DWORD release;  // 0: none
-  } endings[] = {{"no release", 0}, {"a note-off", 0x003C80}, {"a note-on of velocity 0", 0x003C90}};
-  for (const auto& ending : endings) {
+  } cases[] = {
+      {"a controller flood, no release", false, controller, 1000, 0},
+      {"a controller flood, a note-off", false, controller, 1000, 0x003C80},
+      {"a controller flood, a note-on of velocity 0", false, controller, 1000, 0x003C90},
+      {"aftertouch while stopped, no release", true, aftertouch, 300, 0},
+      {"aftertouch while stopped, a note-off", true, aftertouch, 300, 0x003C80},
+  };
+  for (const auto& c : cases) {
     logic.reset();
     asio.Configure(TestAsio::Config());
-    ASSERT_NE(StartWith(instrument), nullptr) << ending.ending;
+    ASSERT_NE(StartWith(instrument), nullptr) << c.what;
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+    if (c.stopped) {
+      Info().StopDriver();
+      Settle();
+    }
     keyboard.Play(0x7F3C90);
-    for (int i = 0; i < 1000; ++i) keyboard.Play(0x0001B0 | (64 + i % 64) << 16);
-    if (ending.release != 0) keyboard.Play(ending.release);
+    for (int i = 0; i < c.count; ++i) keyboard.Play(c.stream(i));
+    if (c.release != 0) keyboard.Play(c.release);
+    if (c.stopped) {
+      Info().StartDriver();
+      Settle();
+    }
     // Three seconds, the last of them measured: past the delay's tail, a released note is silent.
     ASSERT_EQ(RunBlocksOnDriverThread(517), 517);
     const long peak = PeakOfLast(asio.Output(0), 44100);
-    if (ending.release == 0) {
-      EXPECT_GT(peak, 1L << 24) << ending.ending << ": the note sounds";
+    if (!c.stopped && c.release == 0) {
+      EXPECT_GT(peak, 1L << 24) << c.what << ": the note is not heard";
     } else {
-      EXPECT_LT(peak, 1L << 21) << ending.ending << ": the note still sounds";  // below -60 dB
+      EXPECT_LT(peak, 1L << 21) << c.what << ": the note sounds";  // below -60 dB
     }
   }
 }
