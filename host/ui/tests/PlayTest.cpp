@@ -146,20 +146,31 @@ TEST_F(PlayTest, AClickOnAKeyPlaysItsNoteWithVelocity100AndTheReleaseEndsIt) {
 }
 
 // "Config Panel" shows the driver's own window with the driver stopped: the settings cancelled
-// afterwards, the driver plays on.
-TEST_F(PlayTest, TheDriversOwnPanelAndTheSettingsCancelledLeaveTheAudioPlaying) {
-  ASSERT_TRUE(InAudioSettings([this](HWND dialog) {
-    Testing::WindowScript::PressButton(dialog, configPanelButton);
-    for (int wait = 0; wait < 500 && asio.Calls().find("controlPanel\n") == std::string::npos; ++wait)
-      Sleep(20);
-    Testing::WindowScript::PressKey(dialog, VK_ESCAPE, false);
-  }));
-  const std::string calls = asio.Calls();
-  ASSERT_NE(std::string::npos, calls.find("controlPanel\n")) << calls;
+// afterwards, a driver that played plays on, and one that was stopped stays stopped.
+TEST_F(PlayTest, TheDriversOwnPanelAndTheSettingsCancelledLeaveTheAudioAsItWas) {
+  const auto panelAndCancel = [this] {
+    const std::size_t before = asio.Calls().size();
+    const auto panelShown = [&] { return asio.Calls().find("controlPanel\n", before) != std::string::npos; };
+    EXPECT_TRUE(InAudioSettings([&](HWND dialog) {
+      Testing::WindowScript::PressButton(dialog, configPanelButton);
+      for (int wait = 0; wait < 500 && !panelShown(); ++wait) Sleep(20);
+      Testing::WindowScript::PressKey(dialog, VK_ESCAPE, false);
+    }));
+    EXPECT_TRUE(panelShown()) << asio.Calls();
+  };
+  panelAndCancel();
   EXPECT_TRUE(logic->IsAudioRunning());
   ASSERT_TRUE(BlocksRun(60));
   // Past the blocks the driver mutes after a start, the plug-in is heard again.
   EXPECT_NEAR(halfScale, asio.Output(0).back(), 1 << 8);
+
+  logic->GetDriverInfo()->StopDriver();
+  ASSERT_FALSE(logic->IsAudioRunning());
+  const long blocks = asio.BlockCount();
+  panelAndCancel();
+  Testing::PumpEventsFor(200);
+  EXPECT_FALSE(logic->IsAudioRunning());
+  EXPECT_EQ(blocks, asio.BlockCount());
 }
 
 // Hiding the keyboard ends the notes it holds, latched with the right button or held with the left:
