@@ -126,7 +126,8 @@ void PluginWindow::ConnectLogic(ILogic* logic) {
   logic_->PluginAdded.connect(boost::bind(&PluginWindow::OnPluginAdded, this, boost::placeholders::_1));
   logic_->Scanning.connect([](const std::string&) {});
   // News of another device, rate or block size comes after the audio was stopped and the plug-in
-  // suspended, which ends its notes: the keys that held them go up too.
+  // suspended, which ends its notes: the keyboard lets go of its own, so that no key of it stays lit
+  // for a note that no longer sounds.
   logic_->GetDriverInfo()->DriverChanged.connect(boost::bind(&PluginWindow::ReleaseKeyboardNotes, this));
   logic_->ProcessCommands();
   ProcessPending();
@@ -142,9 +143,7 @@ void PluginWindow::ConnectLogic(ILogic* logic) {
 void PluginWindow::ShowAudioSettings() {
   // Whatever the dialog changes restarts the audio: the keyboard's notes end while it still plays, so
   // that their ends reach the plug-in.
-  if (keyboard_ != nullptr) {
-    keyboard_->ReleasePlayedNotes();
-  }
+  ReleaseKeyboardNotes();
   AudioMidiDialog dialog(this, logic_->GetDriverInfo());
   Ask(dialog);
 }
@@ -272,7 +271,7 @@ void PluginWindow::OnKeyboardNote(unsigned char note, bool on) {
 
 void PluginWindow::ReleaseKeyboardNotes() {
   if (keyboard_ != nullptr) {
-    keyboard_->ReleaseAllNotes();
+    keyboard_->ReleasePlayedNotes();
   }
 }
 
@@ -321,7 +320,7 @@ void PluginWindow::UpdateKeyboardVisibility() {
   } else {
     if (wasShown) {
       // A key out of sight cannot be let go: the notes the keyboard holds end before it goes.
-      keyboard_->ReleasePlayedNotes();
+      ReleaseKeyboardNotes();
       keyboard_->Hide();
       SetSize(GetSize() - wxSize(0, height));
     }
@@ -381,7 +380,9 @@ void PluginWindow::OnClose(wxCloseEvent& event) {
   // The plug-in falls silent before anything is taken down: a note still sounding would otherwise
   // stop with a click when the audio stops. From now on nothing starts the audio again.
   closing_ = true;
-  ReleaseKeyboardNotes();
+  if (keyboard_ != nullptr) {
+    keyboard_->ReleaseAllNotes();
+  }
   if (logic_ != nullptr) {
     logic_->SilenceAudio();
   }

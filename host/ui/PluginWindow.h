@@ -57,7 +57,8 @@ class PluginWindow : public wxFrame {
   void OnPluginLoadFailed(IPlugin* plugin);
   bool ChoosePlugin();
   void OnKeyboardNote(unsigned char note, bool on);
-  // Releases every note of the keyboard, each sent to the plug-in as it goes up.
+  // Releases the notes the keyboard holds, each sent to the plug-in as its key goes up; keys lit for
+  // notes of other sources stay as they are.
   void ReleaseKeyboardNotes();
   void OnPluginNote(unsigned char note, bool on);
   void SetEditorShown(bool shown);

@@ -76,6 +76,13 @@ void CScope::setStatusText(const char* text) {
   copyText(status, text);
 }
 
+bool CScope::fitsStatusLine(const char* text) {
+  COffscreenContext context(getFrame(), 1, 1, kBlackCColor);
+  context.setFont(kNormalFontSmaller, textHeight, 0);
+  // The box drawStatus writes in runs from 5 to width - 5; left-aligned text leaves its first pixel.
+  return context.getStringWidth(text) <= (width - 5) - (5 + 1);
+}
+
 void CScope::showRandomTip() {
   copyText(lines[0], title);
   clearLines(tipClearedLines);

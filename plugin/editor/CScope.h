@@ -42,6 +42,8 @@ class CScope : public Gui::CView {
   virtual void setStatus(const char* name, float value);
   // The status line shows the text as it is (cut to the line's capacity).
   void setStatusText(const char* text);
+  // Whether the text, drawn as the status line draws it, fits the line's width.
+  bool fitsStatusLine(const char* text);
 
   // Draws since the last control change; the editor resets it to show help and status again.
   std::int32_t redrawCount = 0;

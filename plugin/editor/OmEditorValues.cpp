@@ -93,12 +93,21 @@ PresetButton presetButtonOf(int32_t tag) {
   }
 }
 
-// "failure : name" with the file's name without its folder (the status line is short), or the
-// failure alone when no file was chosen.
-std::string failureStatus(const char* failure, const std::string& file) {
+// "failure : name" with the file's name without its folder, or the failure alone when no file was
+// chosen. A name too long for the status line loses characters from its middle, "..." in their place,
+// so that its beginning and its extension still show.
+std::string failureStatus(CScope& scope, const char* failure, const std::string& file) {
   if (file.empty()) return failure;
   const std::size_t separator = file.find_last_of("\\/");
-  return std::string(failure) + " : " + (separator == std::string::npos ? file : file.substr(separator + 1));
+  const std::string name = separator == std::string::npos ? file : file.substr(separator + 1);
+  const std::string head = std::string(failure) + " : ";
+  std::string text = head + name;
+  for (std::size_t kept = name.size(); kept > 0 && !scope.fitsStatusLine(text.c_str());) {
+    --kept;
+    const std::size_t back = kept / 2;
+    text = head + name.substr(0, kept - back) + "..." + name.substr(name.size() - back);
+  }
+  return text;
 }
 
 // How the status line shows a control's value.
@@ -427,7 +436,7 @@ void OmEditor::runPresetButton(int32_t tag, float value) {
     const PresetButton button = presetButtonOf(tag);
     const PresetDialogOutcome outcome = button.dialog(fx, frame->getSystemWindow());
     if (outcome.result == PresetDialogResult::failed) {
-      scope->setStatusText(failureStatus(button.failure, outcome.file).c_str());
+      scope->setStatusText(failureStatus(*scope, button.failure, outcome.file).c_str());
     }
   }
   if (tag == EditorTag::LoadProgram || tag == EditorTag::LoadBank) {

@@ -422,31 +422,44 @@ TEST_F(AudioEngineTest, TheDriversOwnPanelLeavesItPlayingOrStoppedAsItWas) {
   EXPECT_EQ(calls.find("start\n", secondPanel), std::string::npos) << calls;
 }
 
-// A rate picked in the driver's own settings window is news of the driver, which brings back the rate
-// stored for it: a driver that played before the window plays on at that rate, one that was stopped
-// stays stopped.
-TEST_F(AudioEngineTest, ARateChangedInTheDriversOwnPanelLeavesItPlayingOrStoppedAsItWas) {
-  TestAsio::Config driver;
-  driver.panelRate = 48000.0;
-  asio.Configure(driver);
-  MakeLogic();
-  Info().SelectAudioDriverByName("Test ASIO");
-  Settle();
-  Info().SetOutputConfig("Stereo Output", {0, 1});
-  Info().ConfigureDriver(44100.0, 256);  // as the settings dialog's OK stores them
-  Settle();
-  for (const bool playing : {true, false}) {
-    SCOPED_TRACE(playing ? "playing" : "stopped");
-    if (playing) Info().StartDriver();
+// What the driver's own settings window may do while it is open: ask for a reset, or set the device to
+// another rate, which is news of the driver and brings back the rate stored for it. A driver that
+// played before the window plays on afterwards at that rate, one that was stopped stays stopped.
+TEST_F(AudioEngineTest, WhatTheDriversOwnPanelChangesLeavesItPlayingOrStoppedAsItWas) {
+  TestAsio::Config reset;
+  reset.resetFromControlPanel = 1;
+  TestAsio::Config rate;
+  rate.panelRate = 48000.0;
+  const struct {
+    const char* panel;
+    TestAsio::Config driver;
+  } cases[] = {{"asks for a reset", reset}, {"sets another rate", rate}};
+  for (const auto& c : cases) {
+    logic.reset();
+    asio.Configure(c.driver);
+    MakeLogic();
+    Info().SelectAudioDriverByName("Test ASIO");
     Settle();
-    ASSERT_EQ(playing, logic->IsAudioRunning());
-    log.Clear();
-    Info().ShowAudioConfigPanel();
+    Info().SetOutputConfig("Stereo Output", {0, 1});
+    Info().ConfigureDriver(44100.0, 256);  // as the settings dialog's OK stores them
     Settle();
-    EXPECT_EQ(playing, logic->IsAudioRunning()) << log.Text();
-    EXPECT_EQ(44100.0, Audio().SampleRate());
-    EXPECT_EQ(44100.0, Info().GetSampleRate());
-    Info().StopDriver();
+    for (const bool playing : {true, false}) {
+      SCOPED_TRACE(std::string(c.panel) + (playing ? ", playing" : ", stopped"));
+      if (playing) Info().StartDriver();
+      Settle();
+      ASSERT_EQ(playing, logic->IsAudioRunning());
+      log.Clear();
+      Info().ShowAudioConfigPanel();
+      Settle();
+      EXPECT_EQ(playing, logic->IsAudioRunning()) << log.Text();
+      EXPECT_EQ(playing ? 1 : 0, RunBlocksOnDriverThread(1));
+      EXPECT_EQ(44100.0, Audio().SampleRate());
+      EXPECT_EQ(44100.0, Info().GetSampleRate());
+      Info().StopDriver();
+    }
+    if (c.driver.resetFromControlPanel != 0) {
+      EXPECT_NE(asio.Calls().find("reset answered"), std::string::npos) << asio.Calls();
+    }
   }
 }
 

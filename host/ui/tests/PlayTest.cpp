@@ -146,20 +146,31 @@ TEST_F(PlayTest, AClickOnAKeyPlaysItsNoteWithVelocity100AndTheReleaseEndsIt) {
 }
 
 // "Config Panel" shows the driver's own window with the driver stopped: the settings cancelled
-// afterwards, the driver plays on.
-TEST_F(PlayTest, TheDriversOwnPanelAndTheSettingsCancelledLeaveTheAudioPlaying) {
-  ASSERT_TRUE(InAudioSettings([this](HWND dialog) {
-    Testing::WindowScript::PressButton(dialog, configPanelButton);
-    for (int wait = 0; wait < 500 && asio.Calls().find("controlPanel\n") == std::string::npos; ++wait)
-      Sleep(20);
-    Testing::WindowScript::PressKey(dialog, VK_ESCAPE, false);
-  }));
-  const std::string calls = asio.Calls();
-  ASSERT_NE(std::string::npos, calls.find("controlPanel\n")) << calls;
+// afterwards, a driver that played plays on, and one that was stopped stays stopped.
+TEST_F(PlayTest, TheDriversOwnPanelAndTheSettingsCancelledLeaveTheAudioAsItWas) {
+  const auto panelAndCancel = [this] {
+    const std::size_t before = asio.Calls().size();
+    const auto panelShown = [&] { return asio.Calls().find("controlPanel\n", before) != std::string::npos; };
+    EXPECT_TRUE(InAudioSettings([&](HWND dialog) {
+      Testing::WindowScript::PressButton(dialog, configPanelButton);
+      for (int wait = 0; wait < 500 && !panelShown(); ++wait) Sleep(20);
+      Testing::WindowScript::PressKey(dialog, VK_ESCAPE, false);
+    }));
+    EXPECT_TRUE(panelShown()) << asio.Calls();
+  };
+  panelAndCancel();
   EXPECT_TRUE(logic->IsAudioRunning());
   ASSERT_TRUE(BlocksRun(60));
   // Past the blocks the driver mutes after a start, the plug-in is heard again.
   EXPECT_NEAR(halfScale, asio.Output(0).back(), 1 << 8);
+
+  logic->GetDriverInfo()->StopDriver();
+  ASSERT_FALSE(logic->IsAudioRunning());
+  const long blocks = asio.BlockCount();
+  panelAndCancel();
+  Testing::PumpEventsFor(200);
+  EXPECT_FALSE(logic->IsAudioRunning());
+  EXPECT_EQ(blocks, asio.BlockCount());
 }
 
 // Hiding the keyboard ends the notes it holds, latched with the right button or held with the left:
@@ -186,15 +197,26 @@ TEST_F(PlayTest, HidingTheKeyboardEndsTheNotesItHolds) {
 
 // A restart of the audio ends the notes of the keyboard and unlights their keys: the settings' OK
 // (the dialog ends them as it opens, while the audio still plays), and a new block size, which
-// suspends the plug-in. A key lit afterwards is a note the plug-in plays.
-TEST_F(PlayTest, ARestartOfTheAudioLeavesNoKeyLit) {
+// suspends the plug-in. A key lit afterwards is a note the keyboard holds. The key of a note of
+// another source is lit and let go by that source's own messages, as before.
+TEST_F(PlayTest, ARestartOfTheAudioLeavesNoKeyOfTheKeyboardLit) {
   struct RestartCase {
     const char* name;
     std::function<void()> restart;
   };
+  // What the plug-in had heard when OK was pressed.
+  Lines heardBeforeOk;
   const RestartCase cases[] = {
       {"the settings' OK",
-       [this] { InAudioSettings([](HWND dialog) { Testing::WindowScript::PressButton(dialog, wxID_OK); }); }},
+       [&] {
+         InAudioSettings([&](HWND dialog) {
+           for (int wait = 0; wait < 500 && Midi().size() < 3; ++wait) Sleep(20);
+           heardBeforeOk = Midi();
+           Testing::WindowScript::PressButton(dialog, wxID_OK);
+         });
+         EXPECT_EQ((Lines{"midi 90 60 100", "midi 90 67 80", "midi 80 60 100"}), heardBeforeOk)
+             << "the keyboard's note ends as the dialog opens, while the audio plays";
+       }},
       {"a new block size",
        [this] {
          IDriverInfo* info = logic->GetDriverInfo();
@@ -205,18 +227,25 @@ TEST_F(PlayTest, ARestartOfTheAudioLeavesNoKeyLit) {
        }},
   };
   const int x = keyboard->KeyLeftEdge(60) + 9;
+  IPlugin* plugin = frame->GetPanel()->GetPlugin();
+  const unsigned char* notes = keyboard->GetModel()->notes;
   for (const RestartCase& c : cases) {
     recorder.Clear();
     Mouse(WM_RBUTTONDOWN, x, 80);
     Mouse(WM_RBUTTONUP, x, 80);
-    ASSERT_TRUE(Testing::PumpEventsUntil([this] { return Midi().size() == 1; })) << c.name;
-    ASSERT_EQ(1, KeysDown()) << c.name;
+    plugin->InjectMidi(0x504390, 0);  // note 67 from another source
+    ASSERT_TRUE(Testing::PumpEventsUntil([this] { return Midi().size() == 2 && KeysDown() == 2; })) << c.name;
 
     c.restart();
-    ASSERT_TRUE(Testing::PumpEventsUntil([this] { return logic->IsAudioRunning() && KeysDown() == 0; }))
+    ASSERT_TRUE(Testing::PumpEventsUntil([&] { return logic->IsAudioRunning() && notes[60] == 0; }))
         << c.name << ": " << KeysDown() << " keys lit";
     ASSERT_TRUE(BlocksRun(10)) << c.name;
-    EXPECT_EQ((Lines{"midi 90 60 100", "midi 80 60 100"}), Midi()) << c.name;
+    EXPECT_EQ((Lines{"midi 90 60 100", "midi 90 67 80", "midi 80 60 100"}), Midi()) << c.name;
+    EXPECT_EQ(1, KeysDown()) << c.name;
+    EXPECT_NE(0, notes[67]) << c.name;
+
+    plugin->InjectMidi(0x004380, 0);  // its source lets it go
+    EXPECT_TRUE(Testing::PumpEventsUntil([this] { return KeysDown() == 0; })) << c.name;
   }
 }
 

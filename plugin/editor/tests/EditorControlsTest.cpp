@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "plugin/engine/ParameterInfo.h"
 #include "plugin/engine/ParameterMenu.h"
 #include "plugin/engine/dsp/Random.h"
+#include "plugin/engine/presets/PresetImage.h"
 #include "plugin/engine/tests/DialogUser.h"
 #include "plugin/framework/HostOpcodes.h"
 #include "plugin/framework/VstEvents.h"
@@ -640,15 +642,25 @@ TEST_F(EditorControls, OnlyParameterControlsTellTheHostOfTheirGestures) {
 
 // A preset file that was not written whole, or that holds no preset of this instrument, is said on
 // the status line by its name, for as long as a control's status; the effect and a file that was
-// there stay as they were. A file written is not mentioned.
+// there stay as they were. A file written is not mentioned. A name too long for the line is shortened
+// in its middle, so that the line shows its beginning and its extension.
 TEST_F(EditorControls, APresetFileNotWrittenOrNotTakenIsNamedOnTheStatusLine) {
   const std::string files = Testing::makeTempFolder("editor-presets");
   std::ofstream(files + "locked.fxp") << "old";
   ASSERT_TRUE(SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(CreateDirectoryA((files + "folder.fxb").c_str(), nullptr));
+  const std::string longName = "a folder with a name far too long for the status line";
+  ASSERT_TRUE(CreateDirectoryA((files + longName + ".fxb").c_str(), nullptr));
   std::ofstream(files + "text.fxp") << "CcnK but no preset at all";
   std::ofstream(files + "empty.fxb").flush();
+  // A bank whose first program is named otherwise, cut short in its third program.
+  std::vector<unsigned char> bank = buildBankData(*effect);
+  std::strcpy(reinterpret_cast<char*>(bank.data() + 156 + 28), "Cut short");
+  bank.resize(156 + 2 * 248 + 100);
+  std::ofstream(files + "short.fxb", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
   const std::string name = programName();
+  const std::string firstName = effect->programs[0].name;
   const float cutoff = effect->getParameter(ParameterIndex::Cutoff1);
 
   struct Case {
@@ -665,26 +677,42 @@ TEST_F(EditorControls, APresetFileNotWrittenOrNotTakenIsNamedOnTheStatusLine) {
       {EditorTag::SaveBank, {DialogStep::type(files + "folder")}, "Not saved : folder.fxb"},
       {EditorTag::LoadProgram, {DialogStep::type(files + "text.fxp")}, "Not loaded : text.fxp"},
       {EditorTag::LoadBank, {DialogStep::type(files + "empty.fxb")}, "Not loaded : empty.fxb"},
+      {EditorTag::LoadBank, {DialogStep::type(files + "short.fxb")}, "Not loaded : short.fxb"},
+      {EditorTag::SaveBank, {DialogStep::type(files + longName)}, nullptr},
       // Written: the status line keeps what it showed.
       {EditorTag::SaveProgram, {DialogStep::type(files + "written")}, "Volume : 0.50"},
   };
+  CScope* scope = editor->getScope();
   for (const Case& c : cases) {
-    editor->getScope()->setStatus("Volume", 0.5f);
-    editor->getScope()->redrawCount = CScope::statusDrawCount;
+    scope->setStatus("Volume", 0.5f);
+    scope->redrawCount = CScope::statusDrawCount;
     CKickButton button(CRect(0, 0, 32, 12), editor, c.tag, 12, nullptr, CPoint(0, 0));
     {
       DialogUser user(c.steps);
       press(button);
-      EXPECT_EQ(user.stepsTaken(), static_cast<int>(c.steps.size())) << c.status;
+      EXPECT_EQ(user.stepsTaken(), static_cast<int>(c.steps.size())) << c.steps[0].path;
     }
-    EXPECT_STREQ(editor->getScope()->getStatus(), c.status);
-    EXPECT_EQ(editor->getScope()->redrawCount, 0) << c.status;
+    const std::string status = scope->getStatus();
+    if (c.status != nullptr) {
+      EXPECT_EQ(status, c.status);
+    } else {
+      EXPECT_EQ(status.rfind("Not saved : a fo", 0), 0u) << status;
+      EXPECT_NE(status.find("..."), std::string::npos) << status;
+      EXPECT_EQ(status.substr(status.size() - std::min<std::size_t>(status.size(), 4)), ".fxb") << status;
+    }
+    EXPECT_TRUE(scope->fitsStatusLine(status.c_str())) << status;
+    EXPECT_EQ(scope->redrawCount, 0) << status;
+    // The idle's redraws show it until the status line's count runs out.
+    editor->idle();
+    EXPECT_EQ(scope->getStatus(), status);
+    EXPECT_EQ(scope->redrawCount, 1) << status;
   }
   std::ifstream locked(files + "locked.fxp");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), std::istreambuf_iterator<char>()), "old");
   EXPECT_NE(GetFileAttributesA((files + "folder.fxb").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
   EXPECT_NE(GetFileAttributesA((files + "written.fxp").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(programName(), name);
+  EXPECT_EQ(effect->programs[0].name, firstName);
   EXPECT_EQ(effect->getParameter(ParameterIndex::Cutoff1), cutoff);
   locked.close();
   SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_NORMAL);
