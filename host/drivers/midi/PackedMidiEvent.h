@@ -32,11 +32,13 @@ inline bool StartsNote(PackedMidiEvent word) {
   return (word & 0xF0u) == 0x90u && ((word >> 16) & 0x7Fu) != 0;
 }
 
-// A controller, pressure or bend word that ends no sound: one of a stream whose next word
-// supersedes it.
+// A controller, pressure or bend word: one of a stream whose next word supersedes it. The
+// channel-mode messages (controllers 120 to 127) are none: each one stands on its own.
 inline bool IsContinuousControl(PackedMidiEvent word) {
   const std::uint32_t status = word & 0xF0u;
-  return status == 0xA0u || status == 0xD0u || status == 0xE0u || (status == 0xB0u && !ReleasesNotes(word));
+  const std::uint32_t first = (word >> 8) & 0x7Fu;
+  return status == 0xA0u || status == 0xD0u || status == 0xE0u ||
+         (status == 0xB0u && first < 120 && !ReleasesNotes(word));
 }
 
 }  // namespace Ombix::Kelvane

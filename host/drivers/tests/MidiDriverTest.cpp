@@ -142,6 +142,13 @@ TEST_F(MidiDriverTest, AFullHalfKeepsWhatEndsSoundInPlaceOfItsLatestControllerOr
        253},
       {"a half of notes only gives up its latest note-on", {}, 0x403C90, {0x003D80}, 0x003C80, 254},
       {"a half of releases only keeps them", {}, 0x003C80, {}, 0x003D80, -1},
+      {"channel-mode messages that end no note keep their places: Reset All Controllers, Local "
+       "Control, Omni Off, Omni On, Mono On",
+       {0x7F3C90},
+       0x4001B0,
+       {0x0079B0, 0x7F7AB0, 0x007CB0, 0x007DB0, 0x017EB0},
+       0x003C80,
+       250},
       {"a controller finds no room", {0x7F3C90}, 0x4001B0, {}, 0x4101B0, -1},
       {"a note-on finds no room", {0x7F3C90}, 0x4001B0, {}, 0x7F3E90, -1},
   };
