@@ -245,10 +245,11 @@ void AudioDevicePanel::OnScroll(wxScrollEvent&) {
   UpdateBufferLabel();
 }
 
-void AudioDevicePanel::StoreOutputPair() {
+void AudioDevicePanel::StoreOutputPair(bool confirmed) {
   std::vector<int> channels = shownOutputs_;
-  // The first outputs shown for a set of fewer than two channels are a proposal that OK takes.
-  bool changed = !storedPairShown_;
+  // The first outputs shown for a set of fewer than two channels are a proposal that OK takes; another
+  // driver picked leaves it untaken.
+  bool changed = confirmed && !storedPairShown_;
   const std::array<const wxComboBox*, 2> outputBoxes = {leftBox_, rightBox_};
   for (std::size_t side = 0; side < outputBoxes.size(); ++side) {
     const int entry = outputBoxes[side]->GetSelection();
@@ -265,12 +266,12 @@ void AudioDevicePanel::StoreOutputPair() {
 }
 
 void AudioDevicePanel::OnAudioSystemSelected(wxCommandEvent& event) {
-  StoreOutputPair();
+  StoreOutputPair(false);
   model_->SelectAudioSystemByName(event.GetString().ToStdString());
 }
 
 void AudioDevicePanel::OnAudioDriverSelected(wxCommandEvent& event) {
-  StoreOutputPair();
+  StoreOutputPair(false);
   model_->SelectAudioDriverByName(event.GetString().ToStdString());
 }
 
@@ -279,7 +280,7 @@ void AudioDevicePanel::OnConfigPanel(wxCommandEvent&) {
 }
 
 void AudioDevicePanel::Apply() {
-  StoreOutputPair();
+  StoreOutputPair(true);
   const int index = bufferSlider_->GetValue();
   const int size = index >= 0 && index < static_cast<int>(bufferSizes_.size()) ? bufferSizes_[index] : 0;
   double rate = fallbackRate;

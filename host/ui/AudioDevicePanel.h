@@ -41,7 +41,9 @@ class AudioDevicePanel : public wxPanel, public boost::signals2::trackable {
   void FillRatesAndOutputs();
   void FillBufferSizes();
   void UpdateBufferLabel();
-  void StoreOutputPair();
+  // Stores the output pair of the open driver as the user left it: what was picked in its boxes, and on
+  // OK (confirmed) also the first outputs shown for a stored set of fewer than two channels.
+  void StoreOutputPair(bool confirmed);
   void OnAudioSystemSelected(wxCommandEvent& event);
   void OnAudioDriverSelected(wxCommandEvent& event);
   void OnScroll(wxScrollEvent& event);

@@ -240,6 +240,36 @@ TEST(AudioSettingsOutputs, OkKeepsAStoredTextAsWrittenUntilTheUserPicks) {
   }
 }
 
+// Another driver picked in the dialog keeps the picks made for the one left behind, but nothing the
+// user did not pick: a stored text of fewer than two fields, shown as the first two outputs, stays as
+// it was written when the dialog is then cancelled.
+TEST(AudioSettingsOutputs, AnotherDriverPickedLeavesAStoredTextThatTheUserDidNotTouch) {
+  const std::string path = Testing::makeTempFolder("ui_switched_outputs") + "Quillam.cfg";
+  const std::string channels = "Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Channels";
+  for (const char* stored : {"5", "0, 1", "x"}) {
+    SCOPED_TRACE(stored);
+    {
+      Common::Config::Configuration config(path);
+      config.SetString("Drivers/DriverInfo/AudioSystem<0>/Name", "ASIO");
+      config.SetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Name", "Two");
+      config.SetString("Drivers/DriverInfo/AudioSystem<0>/Driver<0>/Output/Config<0>/Name", "Stereo Output");
+      config.SetString(channels, stored);
+      ASSERT_TRUE(config.Save());
+    }
+    Common::Config::Configuration config(path);
+    Testing::FakeLogic logic;
+    DriverInfo model(&logic, &config);
+    model.OnAudioSystemListChanged({"ASIO"});
+    model.OnAudioDriverListChanged(0, {"Two", "Other"});
+    model.OnAudioDriverChanged(0, 44100.0, 256, {44100.0}, 64, 2048, -1, {}, {"Out 1", "Out 2"});
+    auto* dialog = new AudioMidiDialog(nullptr, &model);
+    Choose(dialog->GetPanel()->GetDriverBox(), 1);
+    dialog->Destroy();  // cancelled
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(stored, Common::Config::Configuration(path).GetString(channels, "?"));
+  }
+}
+
 TEST(AudioSettingsLimits, AHugeMaximumGivesAFiniteListOfSizes) {
   FakeDriverInfo model;
   FakeDriverInfo::Driver wide{"Wide", {44100.0}, 44100.0, 256, 64, INT_MAX, -1, {"A", "B"}};
