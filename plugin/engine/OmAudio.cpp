@@ -89,8 +89,8 @@ void OmAudio::setParameter(int32_t index, float value) {
   value = finiteOrZero(value);
   if (ParameterIndex::isValid(index)) {
     // A held note that something kept quiet (a volume at 0) may have put the engine to sleep: a new
-    // value may make it heard again.
-    if (value != values[index] && keyHeld()) sleeping = false;
+    // value may make it heard again. The keys are looked at only while the engine sleeps.
+    if (sleeping && value != values[index] && keyHeld()) sleeping = false;
     programs[curProgram].values[index] = value;
     values[index] = value;
   }
