@@ -376,13 +376,15 @@ TEST_F(AudioEngineTest, AResetTheDeviceAsksForWhilePlayingRestartsItAndTheAudioG
     EXPECT_NE(after.find(call), std::string::npos) << call << " in\n" << after;
   EXPECT_EQ(log.Count("<= AudioDriverResetRequested\n"), 1);
 
-  // Past the blocks muted after the new start, the plug-in is heard again.
+  // Past the blocks muted after the new start, the plug-in is heard again: in the last block waited
+  // for, which was played before the stop (a block that the stop cuts short goes out silent).
   const long restarted = asio.BlockCount();
-  for (int i = 0; i < 5000 && asio.BlockCount() < restarted + kMutedBlocks + 10; ++i) Sleep(1);
+  const long heard = restarted + kMutedBlocks + 10;
+  for (int i = 0; i < 5000 && asio.BlockCount() < heard; ++i) Sleep(1);
   Info().StopDriver();
   const std::vector<long> left = asio.Output(0);
-  ASSERT_GE(left.size(), static_cast<std::size_t>((restarted + kMutedBlocks + 10) * 256));
-  EXPECT_NEAR(left.back(), 1L << 30, 1 << 8);
+  ASSERT_GE(left.size(), static_cast<std::size_t>(heard * 256));
+  EXPECT_NEAR(left[static_cast<std::size_t>(heard * 256 - 1)], 1L << 30, 1 << 8);
 }
 
 // The driver's own settings window is shown with the driver stopped; a driver that played before
