@@ -31,8 +31,8 @@ class IAudioProcessor {
   boost::signals2::signal<void(int width, int height)> SizeChanged;
   boost::signals2::signal<void(int program)> ProgramChanged;
   boost::signals2::signal<void(int parameter)> ParameterChanged;
-  // Called on whatever thread the plug-in says that its channels changed (its audio thread too), so
-  // it neither allocates nor locks. Set before Open.
+  // Called on whatever thread the plug-in says that its channels changed (its audio thread too) when
+  // their counts changed, so it neither allocates nor locks. Set before Open.
   std::function<void()> ChannelsChanged;
 
   virtual void Open(int blockSize, double sampleRate) = 0;
@@ -45,8 +45,8 @@ class IAudioProcessor {
   virtual std::string VendorString() = 0;
   virtual int NumInputs() = 0;
   virtual int NumOutputs() = 0;
-  // Any thread, without a lock: the plug-in has said that its channels changed, and that has not been
-  // taken yet.
+  // Any thread, without a lock: the plug-in has said that its channels changed, their counts differ
+  // from those it is processed with, and that has not been taken yet.
   virtual bool ChannelChangeSaid() const = 0;
   // Off the audio thread, with the audio lock held: takes what the plug-in said. Taken when its channel
   // counts now differ from those it processes with; from then on it is processed with the new counts

@@ -51,6 +51,11 @@ VstIntPtr VSTPluginImpl::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
   return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
 }
 
+bool VSTPluginImpl::CountsChanged() const {
+  return Clamp(effect_->numInputs, kMaxChannels) != openedInputs_ ||
+         Clamp(effect_->numOutputs, kMaxChannels) != openedOutputs_;
+}
+
 bool VSTPluginImpl::HasEditor() const {
   return (effect_->flags & effFlagsHasEditor) != 0;
 }
@@ -157,7 +162,7 @@ int VSTPluginImpl::NumOutputs() {
 IAudioProcessor::ChannelChange VSTPluginImpl::TakeChannelChange() {
   if (!ioChanged_.exchange(false) || !opened_) return ChannelChange::None;
   // A change of latency alone (the usual reason) leaves the plug-in playing as it is.
-  if (NumInputs() == openedInputs_ && NumOutputs() == openedOutputs_) return ChannelChange::None;
+  if (!CountsChanged()) return ChannelChange::None;
   if (effect_->numInputs > kMaxChannels || effect_->numOutputs > kMaxChannels) return ChannelChange::Refused;
   openedInputs_ = NumInputs();
   openedOutputs_ = NumOutputs();
@@ -249,9 +254,11 @@ VstIntPtr VSTPluginImpl::HostCallback(AEffect*, VstInt32 opcode, VstInt32 index,
     case audioMasterWillReplaceOrAccumulate:
       return 1;
     case audioMasterIOChanged:
-      // Followed off the audio thread; here, on any thread, it is only noted and passed on.
+      // Followed off the audio thread; here, on any thread, it is only noted, and passed on when the
+      // channel counts changed. A change of latency alone, which some plug-ins say in every block, asks
+      // nothing of the host.
       ioChanged_ = true;
-      if (ChannelsChanged) ChannelsChanged();
+      if (ChannelsChanged && CountsChanged()) ChannelsChanged();
       return 1;
     case audioMasterGetDirectory:
       return reinterpret_cast<VstIntPtr>(Folder().c_str());

@@ -33,7 +33,9 @@ class VSTPluginImpl : public VSTPlugin {
   std::string VendorString() override;
   int NumInputs() override;
   int NumOutputs() override;
-  bool ChannelChangeSaid() const override { return ioChanged_; }
+  // Said, and its channel counts now differ from those it is processed with: a change of latency alone
+  // leaves nothing to take.
+  bool ChannelChangeSaid() const override { return ioChanged_ && CountsChanged(); }
   ChannelChange TakeChannelChange() override;
   void SetSampleRate(double rate) override;
   void SetBlockSize(int frames) override;
@@ -57,6 +59,8 @@ class VSTPluginImpl : public VSTPlugin {
   void SendKey(VstInt32 opcode, const PluginKeyEvent& key);
   std::string CachedString(std::string& cache, VstInt32 opcode);
   bool HasEditor() const;
+  // Any thread: the record's channel counts differ from those the plug-in is processed with.
+  bool CountsChanged() const;
 
   int blockSize_ = 512;
   bool editorOpen_ = false;
@@ -67,8 +71,9 @@ class VSTPluginImpl : public VSTPlugin {
   std::string product_;
   int programCount_;
   double sampleRateKHz_ = 0.0;
-  int openedInputs_ = 0;  // the channel counts processed with: after Open or a channel change taken
-  int openedOutputs_ = 0;
+  // The channel counts processed with: after Open or a channel change taken. Read on any thread.
+  std::atomic<int> openedInputs_{0};
+  std::atomic<int> openedOutputs_{0};
   // Set by the plug-in's audioMasterIOChanged on whatever thread it calls (the audio thread too).
   std::atomic<bool> ioChanged_{false};
   AEffect* effect_;

@@ -791,28 +791,33 @@ class LockWitness : public Common::Logging::ILogDevice {
   const std::string text_;
 };
 
-TEST_F(AudioEngineTest, TheIdleTakesTheAudioLockOnlyToRelinkAPluginThatChangedItsChannels) {
-  IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
-  ASSERT_NE(record, nullptr);
-  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1);
-
-  // Another thread holds the audio lock, as a long block does, until the idle has returned (or for
-  // five seconds, should the idle wait for it).
+// Whether the plug-in's idle waits for the audio lock: another thread holds the lock, as a long block
+// does, until the idle has returned (or for five seconds, should the idle wait for it).
+bool IdleWaitsForTheAudioLock(AudioEngine& audio, IPlugin& record) {
   std::atomic<bool> held{false};
   std::atomic<bool> idleReturned{false};
   std::atomic<bool> letGo{false};
   std::thread block([&] {
-    const Common::System::Threading::ScopedLock hold(Audio().Lock());
+    const Common::System::Threading::ScopedLock hold(audio.Lock());
     held = true;
     for (int i = 0; i < 5000 && !idleReturned; ++i) Sleep(1);
     letGo = true;
   });
   while (!held) Sleep(1);
-  record->IdleWindow();
+  record.IdleWindow();
   const bool waited = letGo;
   idleReturned = true;
   block.join();
-  EXPECT_FALSE(waited) << "the idle waited for the audio lock with no change of channels said";
+  return waited;
+}
+
+TEST_F(AudioEngineTest, TheIdleTakesTheAudioLockOnlyToRelinkAPluginThatChangedItsChannels) {
+  IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1);
+
+  EXPECT_FALSE(IdleWaitsForTheAudioLock(Audio(), *record))
+      << "the idle waited for the audio lock with no change of channels said";
 
   // A change said: the relink takes the lock, and its line is logged after it.
   LockWitness witness(Audio().Lock(), "Plugin changed its channels");
@@ -823,6 +828,28 @@ TEST_F(AudioEngineTest, TheIdleTakesTheAudioLockOnlyToRelinkAPluginThatChangedIt
   EXPECT_EQ(witness.linesWithTheLockHeld, 0);
   ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
   EXPECT_TRUE(LastBlockIs(asio.Output(0), kPlayedLevel));
+}
+
+// Some plug-ins say in every block that their latency changed. The host has nothing to follow: the GUI
+// thread is neither woken for it nor kept waiting for the audio lock by it, and the plug-in plays on.
+TEST_F(AudioEngineTest, APluginThatSaysInEveryBlockThatItsLatencyChangedCostsTheGuiThreadNothing) {
+  IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1);
+  record->SetPatch(5);  // its latency changes, and it says so, in every block from now on
+  Settle();
+  std::atomic<int> wakeUps{0};
+  const boost::signals2::scoped_connection counting = logic->CommandsPending.connect([&] { ++wakeUps; });
+
+  ASSERT_EQ(RunBlocksOnDriverThread(20), 20);
+  EXPECT_FALSE(IdleWaitsForTheAudioLock(Audio(), *record))
+      << "the idle waited for the audio lock for a change of latency alone";
+  EXPECT_EQ(wakeUps, 0) << "the GUI thread was woken for a change of latency alone";
+  Settle();
+  EXPECT_EQ(log.Count("Plugin changed its channels"), 0);
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_TRUE(LastBlockIs(asio.Output(0), kPlayedLevel));
+  EXPECT_TRUE(LastBlockIs(asio.Output(1), kPlayedLevel));
 }
 
 TEST_F(AudioEngineTest, WhatAPluginIsGivenAsSilenceIsSilenceInEveryBlockThoughItWritesIntoIt) {

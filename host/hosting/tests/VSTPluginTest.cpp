@@ -254,6 +254,31 @@ TEST_F(VSTPluginTest, APluginThatDeclaresMoreChannelsAfterOpeningIsNotCalledToPr
   EXPECT_EQ(recorder_.Lines("process"), Lines{"process 64"});
 }
 
+// A plug-in says on any thread that its channels changed, most often for a change of latency alone,
+// which some say in every block. Only a change of its channel counts is passed on for the host to
+// follow, once for each time it is said, and only such a change is there to be taken.
+TEST_F(VSTPluginTest, OnlyAChangeOfChannelCountsIsPassedOnToBeFollowed) {
+  using ChannelChange = IAudioProcessor::ChannelChange;
+  Load();
+  int passedOn = 0;
+  plugin_->ChannelsChanged = [&passedOn] { ++passedOn; };
+  plugin_->Open(256, 44100.0);
+  for (int block = 0; block < 3; ++block) recorder_.CallHost(audioMasterIOChanged);
+  EXPECT_EQ(passedOn, 0) << "a change of latency alone";
+  EXPECT_FALSE(plugin_->ChannelChangeSaid());
+  EXPECT_EQ(plugin_->TakeChannelChange(), ChannelChange::None);
+
+  plugin_->Effect()->numOutputs = 4;
+  std::thread([this] { recorder_.CallHost(audioMasterIOChanged); }).join();
+  EXPECT_EQ(passedOn, 1) << "two outputs to four";
+  EXPECT_TRUE(plugin_->ChannelChangeSaid());
+  EXPECT_EQ(plugin_->TakeChannelChange(), ChannelChange::Taken);
+  EXPECT_EQ(plugin_->NumOutputs(), 4);
+  recorder_.CallHost(audioMasterIOChanged);
+  EXPECT_EQ(passedOn, 1) << "a change of latency alone once the new counts were taken";
+  EXPECT_FALSE(plugin_->ChannelChangeSaid());
+}
+
 struct CallbackCase {
   VstInt32 opcode;
   VstInt32 index;

@@ -1,7 +1,8 @@
 // A plug-in that plays 0.5 on every output, 0.75 in a block whose events bring a note-on, and changes its
 // record when a program is chosen, then tells the host with audioMasterIOChanged: it goes from two outputs
 // to four, or changes its latency alone. Each change is made either at once, on the thread that chose the
-// program (the host's GUI thread), or in the plug-in's next block, on the audio thread.
+// program (the host's GUI thread), or in the plug-in's next block, on the audio thread. One program says
+// that its latency changed in every block, as some plug-ins do, until another program is chosen.
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@ enum Program : VstInt32 {
   kFourOutputsInBlock,
   kLatencyNow,
   kLatencyInBlock,
+  kLatencyInEveryBlock,
   kProgramCount,
 };
 
@@ -29,6 +31,7 @@ constexpr float kNoteLevel = 0.75f;
 TestPlugins::AEffect effect;
 AudioMasterCallback host;
 std::atomic<VstInt32> changeInBlock{kSteady};  // the change the next block makes
+std::atomic<bool> latencyInEveryBlock{false};
 // A note-on among the events sounds in the block that follows them.
 bool noteInBlock = false;
 
@@ -55,6 +58,7 @@ VstIntPtr Dispatch(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* p
     return 1;
   }
   if (opcode != effSetProgram) return 0;
+  latencyInEveryBlock = index == kLatencyInEveryBlock;
   if (index == kFourOutputsNow || index == kLatencyNow) Change(index);
   if (index == kFourOutputsInBlock || index == kLatencyInBlock) changeInBlock = index;
   return 0;
@@ -66,6 +70,7 @@ void Play(AEffect*, float**, float** outputs, VstInt32 frames) {
   for (VstInt32 channel = 0; channel < effect.numOutputs; ++channel)
     std::fill_n(outputs[channel], frames, level);
   if (const VstInt32 program = changeInBlock.exchange(kSteady)) Change(program);
+  if (latencyInEveryBlock) Change(kLatencyInEveryBlock);
 }
 
 }  // namespace
@@ -73,6 +78,7 @@ void Play(AEffect*, float**, float** outputs, VstInt32 frames) {
 extern "C" AEffect* VSTPluginMain(AudioMasterCallback callback) {
   host = callback;
   changeInBlock = kSteady;
+  latencyInEveryBlock = false;
   noteInBlock = false;
   TestPlugins::InitEffect(effect, Dispatch);
   effect.numPrograms = kProgramCount;
