@@ -178,13 +178,26 @@ stop_wine_session() {
 # Waits up to the given number of seconds for a child of this script to end, and ends it then. Not
 # waited for until it has ended, the child keeps its process id: no other process can have it.
 end_child() {  # process id, seconds
-  local rounds=$(($2 * 10))
-  while [ "$rounds" -gt 0 ] && [ -n "$(process_start "$1")" ]; do
+  wait_while "$2" process_runs "$1"
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# Waits up to the given number of seconds while the command given succeeds; asks it ten times a
+# second.
+wait_while() {  # seconds, command and its arguments
+  local rounds=$(($1 * 10))
+  shift
+  while [ "$rounds" -gt 0 ] && "$@"; do
     sleep 0.1
     rounds=$((rounds - 1))
   done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
+}
+
+# Whether a process runs: it is there and is more than the exit status of a child of this script
+# that has not been waited for.
+process_runs() {  # process id
+  [ -n "$(process_start "$1")" ]
 }
 
 # Waits up to the given number of seconds for the session's programs to end; prints those left.

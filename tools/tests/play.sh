@@ -48,10 +48,10 @@ wine_places_windows_in() {  # prefix
 # or fails when it still runs then.
 wait_for_end() {  # process id, seconds
   local ended=$((SECONDS + $2))
-  while [ -n "$(process_start "$1")" ] && [ "$SECONDS" -lt "$ended" ]; do
+  while process_runs "$1" && [ "$SECONDS" -lt "$ended" ]; do
     sleep 0.1
   done
-  if [ -n "$(process_start "$1")" ]; then
+  if process_runs "$1"; then
     fail "still running $2 s later: $(tr '\0' ' ' <"/proc/$1/cmdline")"
     return 255
   fi
@@ -142,7 +142,7 @@ finish_user_program() {
 wait_for_log() {  # text, process id of the run command
   local ended=$((SECONDS + 180))
   until grep -qF "$1" "$folder/Quillam.log" 2>/dev/null; do
-    [ -n "$(process_start "$2")" ] && [ "$SECONDS" -lt "$ended" ] || break
+    process_runs "$2" && [ "$SECONDS" -lt "$ended" ] || break
     sleep 0.1
   done
   grep -qF "$1" "$folder/Quillam.log" 2>/dev/null

@@ -65,7 +65,7 @@ trap end_check INT HUP TERM
 wait_for_moment() {  # build folder, process id of the test command
   local ended=$((SECONDS + 180))
   until [ -s "$1/stuck.txt" ]; do
-    [ -n "$(process_start "$2")" ] && [ "$SECONDS" -lt "$ended" ] || break
+    process_runs "$2" && [ "$SECONDS" -lt "$ended" ] || break
     sleep 0.1
   done
   [ -s "$1/stuck.txt" ]

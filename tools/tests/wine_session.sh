@@ -19,11 +19,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Whether a process runs; a child of this script that ended stays, until it is waited for, with its id.
-running() {  # process id
-  [ -n "$(process_start "$1")" ]
-}
-
 # The test command's session, in which this script runs.
 [ "${WINEPREFIX:-}" = "$build/test-wineprefix" ] && [ "${QZ_WINEPREFIX:-}" = "$WINEPREFIX" ] ||
   fail "the tests run in the prefix ${WINEPREFIX:-(none)}, not in their own $build/test-wineprefix"
@@ -44,10 +39,10 @@ waiting_program() {  # name; sets started
 # Waits up to ten seconds for a child of this script to end.
 wait_for_end() {  # process id
   for _ in $(seq 100); do
-    running "$1" || return 0
+    process_runs "$1" || return 0
     sleep 0.1
   done
-  ! running "$1"
+  ! process_runs "$1"
 }
 
 # Counts how often every process's environment is looked through.
@@ -74,7 +69,7 @@ if start_wine_session "$prefix"; then
   rm -f "$work/scans"
   QZ_WINE_END_PATIENCE=2 stop_wine_session 2>"$work/stop.txt"
   grep -q "cmd.exe" "$work/stop.txt" || fail "the session's end named no program that it ended"
-  ! running "$stuck" || fail "the session's own program that never ends still runs after the session"
+  ! process_runs "$stuck" || fail "the session's own program that never ends still runs after the session"
   [ "$(wc -l <"$work/scans")" -le 2 ] ||
     fail "the wait for the session's end looked through every process's environment $(wc -l <"$work/scans") times"
   # Wine's programs that it shares with the session outlive the session: it still runs commands.
@@ -97,7 +92,7 @@ other=$started
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 if start_wine_session "$prefix"; then
   QZ_WINE_END_PATIENCE=2 stop_wine_session 2>/dev/null
-  running "$other" || fail "the session's end ended a Wine program that it did not start"
+  process_runs "$other" || fail "the session's end ended a Wine program that it did not start"
 else
   fail "the Wine session did not start"
 fi
@@ -106,9 +101,9 @@ fi
 sleep infinity &
 sleeper=$!
 end_marked_processes "$sleeper 1 sleep infinity" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
-running "$sleeper" || fail "a process that was not the one listed was ended"
+process_runs "$sleeper" || fail "a process that was not the one listed was ended"
 end_marked_processes "$sleeper $(process_start "$sleeper") sleep infinity" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
-! running "$sleeper" || fail "the process listed was not ended"
+! process_runs "$sleeper" || fail "the process listed was not ended"
 kill "$sleeper" 2>/dev/null
 wait "$sleeper" 2>/dev/null
 
