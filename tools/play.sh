@@ -31,54 +31,32 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 # A prefix that the user named is left as it is.
 [ -n "${QZ_WINEPREFIX:-}" ] || wine_places_windows "$private_display"
 
-# Sends the X windows given the request that a desktop's close button sends: Wine hands it to the
-# window as the close command of its system menu.
-ask_windows_to_close() {  # X window ids
-  python3 - "$@" <<'PY'
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-class ClientMessage(ctypes.Structure):  # an XClientMessageEvent in the size of any XEvent
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("rest", ctypes.c_long * 12)]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("play.sh: the X display does not answer: the request was not sent")
-for window in map(int, sys.argv[1:]):
-    event = ClientMessage(type=33, window=window, format=32,
-                          message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
-    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-x11.XCloseDisplay(display)
-PY
-}
-
 # The program in a session of its own, so that a Ctrl+C reaches this script alone, which asks the
-# program to close as the close button of its window does. A window that waits for an answer keeps
-# its program from closing, and the request closes it instead where it can: the next Ctrl+C asks
-# again, the third ends the program at once. A TERM asks as a Ctrl+C does. A TERM, a closed terminal
-# or a closed output (noticed on the next message) may leave nobody to answer or to press Ctrl+C
-# again: the program is asked once, and ended at once when it has not closed close_patience seconds
-# later. It then waits for an answer, or for its plug-in to close, which it asks once it has saved
-# its settings.
+# program to close as the close button of its window does (tools/ask-to-close.py), wherever the
+# window is: shown, minimised or on another workspace. A window that is no question (the audio
+# settings, a file dialog) closes on the request instead, and leaves the frame: the request goes
+# out again every second or two until the program has closed. A question keeps its program from
+# closing and takes no notice of the requests: the next Ctrl+C asks again, the third ends the
+# program at once. A TERM asks as a Ctrl+C does. A TERM, a closed terminal or a closed output
+# (noticed on the next message) may leave nobody to answer or to press Ctrl+C again: the program is
+# ended at once when it has not closed close_patience seconds after the first request. It then
+# waits for an answer, or for its plug-in to close, which it asks once it has saved its settings.
 setsid wine "$folder/quillam.exe" "$(winepath -w "$folder/zintara3.dll")" &
 program=$!
 close_patience=10
 close_requests=0
 close_deadline=
+next_request=
+request_close() {
+  python3 "$root/tools/ask-to-close.py" "$program" || true
+  # SECONDS counts whole seconds: the next one goes out one to two seconds later.
+  next_request=$((SECONDS + 2))
+}
 ask_to_close() {
   close_requests=$((close_requests + 1))
   if [ "$close_requests" -lt 3 ]; then
     say "play.sh: asking quillam to close (a third Ctrl+C ends it at once)"
-    ask_windows_to_close $(xdotool search --onlyvisible --pid "$program" 2>/dev/null) || true
+    request_close
   else
     kill -9 "$program" 2>/dev/null || true
   fi
@@ -106,16 +84,19 @@ program_runs() {
   [ "${stat%% *}" != Z ]
 }
 
-# Waits for the program to end; once there is a deadline, no longer than that: then it is ended.
+# Waits for the program to end. Once it has been asked to close, asks again when the time has come,
+# and once there is a deadline, waits no longer than that: then it is ended.
 status=
 while [ -z "$status" ]; do
-  while [ -n "$close_deadline" ] && [ "$SECONDS" -lt "$close_deadline" ] && program_runs; do
+  while [ -n "$next_request" ] && program_runs; do
+    if [ -n "$close_deadline" ] && [ "$SECONDS" -ge "$close_deadline" ]; then
+      say "play.sh: quillam did not close within $close_patience s; ending it"
+      kill -9 "$program" 2>/dev/null || true
+      break
+    fi
+    [ "$SECONDS" -lt "$next_request" ] || request_close
     sleep 0.1 || true
   done
-  if [ -n "$close_deadline" ] && program_runs; then
-    say "play.sh: quillam did not close within $close_patience s; ending it"
-    kill -9 "$program" 2>/dev/null || true
-  fi
   interrupted=no
   ended=0
   wait "$program" || ended=$?

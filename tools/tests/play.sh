@@ -13,10 +13,12 @@
 # one; that Wine places the windows itself on the private display alone, and that a named prefix keeps
 # its setting; that the prefix has Wine's Marlett font and no lock file beside it; and that the user's
 # program runs on to its end after the command's end.
-# Four runs of the whole run command, tools/run.sh, typed in a terminal of its own (tmux), with no
-# display and no sound server set, each ended otherwise: by Ctrl+C with its output through `| tee`,
-# by closing the terminal, by a TERM, and by closing the terminal while the plug-in takes a minute to
-# close (a test plug-in in the instrument's place). Checks that 20 s after the ending at the most the
+# Six runs of the whole run command, tools/run.sh, typed in a terminal of its own (tmux), with no
+# sound server set and no display set but in two, each ended otherwise: by Ctrl+C with its output
+# through `| tee`, by closing the terminal, by a TERM, and by closing the terminal while the plug-in
+# takes a minute to close (a test plug-in in the instrument's place); and on a desktop of the check's
+# own, a display with a window manager, by closing the terminal while the program's frame is
+# minimised, and while its audio settings are open. Checks that 20 s after the ending at the most the
 # program has closed as its quit does (it saved Quillam.cfg again, and its log shows the plug-in
 # disposed, or the program waiting for the slow one) and nothing that the command started still runs.
 # Ended itself, the check ends what it started.
@@ -102,6 +104,7 @@ end_check() {
   close_terminals
   end_marked_processes "$(marked_processes "QZ_PLAY_CHECK=$mark")" "QZ_PLAY_CHECK=$mark"
   end_marked_processes "$(marked_processes "QZ_PLAY_USER_PROGRAM=$mark")" "QZ_PLAY_USER_PROGRAM=$mark"
+  stop_desktop
   exit 1
 }
 trap end_check INT HUP TERM
@@ -185,21 +188,122 @@ play named -u DISPLAY QZ_WINEPREFIX="$prefix"
 ! wine_places_windows_in "$prefix" || fail "the prefix named by QZ_WINEPREFIX was changed to let Wine place the windows"
 
 # The whole run command, tools/run.sh, typed at an interactive shell in a terminal of its own, as a
-# user starts it, with no display and no sound server set. A cmake that does nothing stands for the
-# build, into the work folder, whose bin folder holds the copies of the programs.
+# user starts it, with no sound server set, and no display set but the check's desktop in two runs.
+# A cmake that does nothing stands for the build, into the work folder, whose bin folder holds the
+# copies of the programs.
 mkdir -p "$work/path"
 printf '#!/bin/sh\n' >"$work/path/cmake"
 chmod +x "$work/path/cmake"
 
+# Waits up to the given number of seconds until the command given succeeds; answers whether it did.
+wait_until() {  # seconds, command and its arguments
+  local ended=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$ended" ] || return 1
+    sleep 0.1
+  done
+}
+
+# A desktop of the check's own, for the runs that name a display: an X display on which a window
+# manager (openbox) frames the program's windows, minimises them and places them. Sets desktop, the
+# display's name. Fails, and answers non-zero, when the window manager does not run within 10 s.
+window_manager=
+start_desktop() {
+  local display=${DISPLAY:-} started=yes
+  start_display || started=no
+  desktop=$DISPLAY
+  if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
+  [ "$started" = yes ] || { fail "the check's desktop (Xvfb) did not start"; return 1; }
+  DISPLAY=$desktop setsid openbox >"$work/openbox.txt" 2>&1 &
+  window_manager=$!
+  wait_until 10 window_manager_runs ||
+    { fail "the window manager did not run on the check's desktop: $(cat "$work/openbox.txt")"; return 1; }
+}
+
+stop_desktop() {
+  if [ -n "$window_manager" ]; then
+    kill "$window_manager" 2>/dev/null
+    end_child "$window_manager" 5
+  fi
+  window_manager=
+  stop_display
+}
+
+# Runs an X client on the check's desktop.
+on_desktop() {  # command and its arguments
+  DISPLAY=$desktop "$@" 2>/dev/null
+}
+
+window_manager_runs() {
+  on_desktop xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+# The windows of the program that show on the desktop, an X window id a line.
+program_windows() {
+  on_desktop xdotool search --onlyvisible --classname quillam.exe
+}
+
+# Whether at least the given number of the program's windows show.
+windows_show() {  # number
+  [ "$(program_windows | wc -l)" -ge "$1" ]
+}
+
+# Whether a window of the title given shows.
+window_shows() {  # title
+  [ -n "$(on_desktop xdotool search --onlyvisible --name "^$1\$")" ]
+}
+
+# What the user does once the program is up, on the check's desktop; each fails, and answers
+# non-zero, when it cannot be done.
+# Leaves the program as it is.
+nothing() {
+  return 0
+}
+
+# The program's frame, its one window that shows once it is up; nothing when none shows within 10 s.
+frame() {
+  wait_until 10 windows_show 1 && program_windows | head -n 1
+}
+
+# Minimises the frame, as its minimise button does: the window manager keeps it as an icon.
+minimise() {
+  local window
+  window=$(frame)
+  if [ -z "$window" ] || ! on_desktop timeout 10 xdotool windowminimize --sync "$window" ||
+    ! on_desktop xprop -id "$window" WM_STATE | grep -q Iconic; then
+    fail "the frame ${window:-(none shown)} was not minimised"
+    return 1
+  fi
+}
+
+# Opens File > Audio Settings as a user does: a click on File in the frame's menu bar and, once the
+# menu shows, the item's key. Waits until the dialog shows.
+settings() {
+  local window
+  window=$(frame)
+  if [ -z "$window" ] || ! on_desktop timeout 10 xdotool windowactivate --sync "$window" \
+    mousemove --window "$window" 10 8 click 1 || ! wait_until 5 windows_show 2; then
+    fail "the frame's menu File did not open"
+    return 1
+  fi
+  on_desktop xdotool key a
+  wait_until 20 window_shows "Audio Settings" ||
+    { fail "the audio settings did not show within 20 s of File > Audio Settings"; return 1; }
+}
+
 # Starts the run command in a terminal of its own (see type_in_terminal), with its mark in the
-# environment of everything that it starts. Sets command, its process id. Fails, and answers non-zero,
-# when the terminal does not open or the command does not start in it.
-start_in_terminal() {  # name, output: terminal|tee
+# environment of everything that it starts, on the display given or, with none, on none set. Sets
+# command, its process id. Fails, and answers non-zero, when the terminal does not open or the
+# command does not start in it.
+start_in_terminal() {  # name, output: terminal|tee, display
   run=$1
   mark="$run-$$-$(date +%s%N)"
   rm -f "$folder/Quillam.cfg" "$folder/Quillam.log"
-  if ! type_in_terminal "$run" "$2" env -u DISPLAY -u PULSE_SERVER -u QZ_WINEPREFIX PATH="$work/path:$PATH" \
-    QZ_PLAY_CHECK="$mark" "$root/tools/run.sh" "$work"; then
+  local shown=()
+  [ -z "$3" ] || shown=(DISPLAY="$3")
+  if ! type_in_terminal "$run" "$2" env -u DISPLAY -u PULSE_SERVER -u QZ_WINEPREFIX "${shown[@]}" \
+    PATH="$work/path:$PATH" QZ_PLAY_CHECK="$mark" "$root/tools/run.sh" "$work"; then
     fail "the terminal (tmux) did not open"
   elif command=$(command_in_terminal "$run"); [ -z "$command" ]; then
     fail "the run command did not start in its terminal within 10 s: $(terminal capture-pane -p -t "$run")"
@@ -210,22 +314,22 @@ start_in_terminal() {  # name, output: terminal|tee
   return 1
 }
 
-# Ends the run command as given (see end_in_terminal) once the program's log shows the first text.
-# Checks that 20 s later at the most the log shows the second text and the program has saved its
-# settings, and that nothing that the command started still runs.
-stop_in_terminal() {  # how: ctrl-c|hangup|term, text once up, text once closed
-  if wait_for_log "$2" "$command"; then
+# Once the program's log shows the first text, does what the user does first and then ends the run
+# command as given (see end_in_terminal). Checks that 20 s later at the most the log shows the second
+# text and the program has saved its settings, and that nothing that the command started still runs.
+stop_in_terminal() {  # what the user does first, how: ctrl-c|hangup|term, text once up, text once closed
+  if ! wait_for_log "$3" "$command"; then
+    fail "the program's log did not show \"$3\": $(cat "$folder/Quillam.log" 2>/dev/null)"
+  elif "$1"; then
     rm -f "$folder/Quillam.cfg"
-    end_in_terminal "$run" "$1"
+    end_in_terminal "$run" "$2"
     local ended=$((SECONDS + 20))
-    until grep -qF "$3" "$folder/Quillam.log" && [ -f "$folder/Quillam.cfg" ] &&
+    until grep -qF "$4" "$folder/Quillam.log" && [ -f "$folder/Quillam.cfg" ] &&
       [ -z "$(marked_processes "QZ_PLAY_CHECK=$mark")" ] || [ "$SECONDS" -ge "$ended" ]; do
       sleep 0.1
     done
-    grep -qF "$3" "$folder/Quillam.log" || fail "the program's log does not show \"$3\" 20 s after the $1"
-    [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings within 20 s of the $1"
-  else
-    fail "the program's log did not show \"$2\": $(cat "$folder/Quillam.log" 2>/dev/null)"
+    grep -qF "$4" "$folder/Quillam.log" || fail "the program's log does not show \"$4\" 20 s after the $2"
+    [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings within 20 s of the $2"
   fi
   check_nothing_left
   if [ "$failures" -gt 0 ]; then
@@ -235,22 +339,33 @@ stop_in_terminal() {  # how: ctrl-c|hangup|term, text once up, text once closed
   close_terminals
 }
 
-# Ctrl+C with the output through `| tee`: it ends tee too, and the command's messages then go to a
-# pipe that nobody reads.
-start_in_terminal piped tee &&
-  stop_in_terminal ctrl-c "<= PluginSizeChanged" "=> DisposePlugin"
-# The terminal closed.
-start_in_terminal hangup terminal &&
-  stop_in_terminal hangup "<= PluginSizeChanged" "=> DisposePlugin"
-# A TERM, as a process manager or timeout sends it.
-start_in_terminal term tee &&
-  stop_in_terminal term "<= PluginSizeChanged" "=> DisposePlugin"
+# A run in a terminal of its own: started, then ended once the program is up (see stop_in_terminal).
+in_terminal() {  # name, output, display, what the user does first, how, text once up, text once closed
+  start_in_terminal "$1" "$2" "$3" && stop_in_terminal "$4" "$5" "$6" "$7"
+}
+
+up="<= PluginSizeChanged"
+disposed="=> DisposePlugin"
+start_desktop || desktop=
+# piped: Ctrl+C with the output through `| tee`: it ends tee too, and the command's messages then go
+# to a pipe that nobody reads. hangup: the terminal closed. term: a TERM, as a process manager or
+# timeout sends it. minimised: the terminal closed while the frame is minimised on a desktop, where
+# the window manager has unmapped it. settings: the terminal closed while the audio settings are
+# open, which close on the request in the frame's place.
+#           name      output   display    first    ended by
+in_terminal piped     tee      ""         nothing  ctrl-c "$up" "$disposed"
+in_terminal hangup    terminal ""         nothing  hangup "$up" "$disposed"
+in_terminal term      tee      ""         nothing  term   "$up" "$disposed"
+if [ -n "$desktop" ]; then
+  in_terminal minimised terminal "$desktop" minimise hangup "$up" "$disposed"
+  in_terminal settings  terminal "$desktop" settings hangup "$up" "$disposed"
+fi
+stop_desktop
 # The terminal closed while the plug-in takes longer to close than the command waits (it takes a
 # minute): nobody can press Ctrl+C again, and the program, which has saved its settings by then, is
 # ended.
 cp "$1/slow_close_plugin.dll" "$folder/zintara3.dll"
-start_in_terminal slow terminal &&
-  stop_in_terminal hangup "<= PluginNameChanged [Slow Close - Ombix Tests]" \
+in_terminal slow terminal "" nothing hangup "<= PluginNameChanged [Slow Close - Ombix Tests]" \
   "Waiting for plugin Slow Close - Ombix Tests to close"
 cp "$1/zintara3.dll" "$folder/"
 
