@@ -25,10 +25,10 @@ say() {
 # script and by what it starts to stop the services: a closed terminal hangs the script up twice (its
 # shell passes the hang-up on, and the terminal's end sends one more), a Ctrl+C may come again, and
 # the messages of the end may find the output closed.
-# A TERM is not taken: it ends the script at once, which stops the services as at its end. Taken,
-# it would wait until the command that runs has ended, and a TERM, unlike a Ctrl+C or a closed
-# terminal, may reach the script alone (a process manager, `kill`), leaving that command (ctest and
-# its tests) to run on to its own end first.
+# A TERM is not taken: it ends the script at once, which stops the services as at its end. Unlike a
+# Ctrl+C or a closed terminal it may reach the script alone (a process manager, `kill`): a script
+# whose commands must end with it takes it itself (tools/test.sh passes it on to its tests,
+# tools/play.sh asks its program to close).
 stop_test_services_at_exit() {
   local ignore='trap "" INT HUP TERM PIPE'
   trap "$ignore; stop_test_services" EXIT
@@ -181,6 +181,20 @@ end_child() {  # process id, seconds
   wait_while "$2" process_runs "$1"
   kill -9 "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+}
+
+# Waits up to the given number of seconds for the processes of a process group to end, and ends
+# those left then.
+end_process_group() {  # process group id, seconds
+  wait_while "$2" process_group_runs "$1"
+  ! process_group_runs "$1" || kill -9 -- "-$1" 2>/dev/null || true
+}
+
+# Whether a process of the process group given runs. One that has ended and left only its exit
+# status, which a parent that has gone leaves to the system to collect, a moment or seconds later,
+# does not count.
+process_group_runs() {  # process group id
+  ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
 }
 
 # Waits up to the given number of seconds while the command given succeeds; asks it ten times a

@@ -24,5 +24,34 @@ if ! start_test_services "$build"; then
   exit 1
 fi
 
+# ctest and its tests in a session of their own, with nothing to read, which no terminal's signal
+# reaches: what ends this script (Ctrl+C, a closed terminal, a TERM also when sent to it alone, an
+# output that has closed) passes its signal on to their process group, and the tests end before the
+# services stop; so also when ctest ends by a signal of its own (its output closed). What of the
+# group is left some seconds later is ended.
+group=
+tests=  # ctest, which leads the group, until it has been waited for
+end_tests() {  # signal, exit status
+  trap "" INT HUP TERM PIPE
+  if [ -n "$group" ]; then
+    kill -"$1" -- "-$group" 2>/dev/null || true
+    [ -z "$tests" ] || end_child "$tests" "$QZ_WINE_END_PATIENCE"
+    end_process_group "$group" "$QZ_WINE_END_PATIENCE"
+  fi
+  exit "$2"
+}
+trap 'end_tests INT 130' INT
+trap 'end_tests HUP 129' HUP
+trap 'end_tests TERM 143' TERM
+trap 'end_tests TERM 141' PIPE
 cd "$build"
-ctest --output-on-failure --no-tests=error -j"$jobs" "$@"
+# bash starts a command in the background with Ctrl+C (INT) and QUIT ignored, which the tests would
+# inherit and could not take: they are given back.
+(trap - INT QUIT; exec setsid ctest --output-on-failure --no-tests=error -j"$jobs" "$@") </dev/null &
+group=$!
+tests=$group
+status=0
+wait "$tests" || status=$?
+tests=
+[ "$status" -le 128 ] || end_tests TERM "$status"
+exit "$status"

@@ -2,14 +2,16 @@
 # The test command, tools/test.sh, with its services (tools/test-services.sh), typed at an interactive
 # shell in a terminal of its own (tmux) and ended there while a test runs: by closing the terminal,
 # by Ctrl+C with the output through `| tee`, and by a TERM to the command alone, as a process manager
-# or `kill` sends it. It runs in a stand-in tree, beside copies of the real scripts, whose one test
+# or `kill` sends it. It runs in a stand-in tree, beside copies of the real scripts, whose first test
 # starts a Wine program of the run that no ending reaches (one in a session of its own, as the run
 # command starts quillam) and that never ends by itself, and then waits for it: the end of the run
-# ends it, five seconds after the tests, and says so on an output that has closed by then.
+# ends it, five seconds after the tests, and says so on an output that has closed by then. Its
+# second test takes a minute, beside the first or after it: ended with the command, ctest does not
+# run it, or any test left, without the services.
 # A last run closes the terminal while the Wine session starts, in a build folder of its own, with
 # Wine stood in for (see there).
 # Checks that 20 s after the ending at the most nothing that the command started still runs: neither
-# that program nor any service of the run.
+# that program, nor ctest and its tests, nor any service of the run.
 # Usage: test_command.sh <work folder; the Wine prefix of the stand-in build in it is kept between runs>
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,6 +32,7 @@ cmake_minimum_required(VERSION 3.16)
 project(test_command_check NONE)
 enable_testing()
 add_test(NAME stuck COMMAND ${CMAKE_SOURCE_DIR}/stuck.sh ${CMAKE_BINARY_DIR})
+add_test(NAME minute COMMAND sleep 60)
 CMAKE
 # A command interpreter that waits for input that never comes (its input is its own fifo), in a
 # session of its own; its prompt shows once it runs. The test waits for it.
