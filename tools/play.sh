@@ -48,7 +48,8 @@ close_requests=0
 close_deadline=
 next_request=
 request_close() {
-  python3 "$root/tools/ask-to-close.py" "$program" || true
+  # A display that has stopped answering (a hung SSH forwarding) does not hold the script up.
+  timeout 5 python3 "$root/tools/ask-to-close.py" "$program" || true
   # SECONDS counts whole seconds: the next one goes out one to two seconds later.
   next_request=$((SECONDS + 2))
 }
