@@ -34,31 +34,7 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 # Sends the X windows given the request that a desktop's close button sends: Wine hands it to the
 # window as the close command of its system menu.
 ask_windows_to_close() {  # X window ids
-  python3 - "$@" <<'PY'
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-class ClientMessage(ctypes.Structure):  # an XClientMessageEvent in the size of any XEvent
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("rest", ctypes.c_long * 12)]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("play.sh: the X display does not answer: the request was not sent")
-for window in map(int, sys.argv[1:]):
-    event = ClientMessage(type=33, window=window, format=32,
-                          message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
-    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-x11.XCloseDisplay(display)
-PY
+  "$root/tools/x11-client-message.py" WM_PROTOCOLS WM_DELETE_WINDOW "$@"
 }
 
 # The program in a session of its own, so that a Ctrl+C reaches this script alone, which asks the
