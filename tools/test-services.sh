@@ -1,12 +1,13 @@
 # Services that Wine programs need, private to one run, so that runs in other trees and other
 # programs on the machine never meet them: an X display for windows, a PulseAudio server with a null
-# sink for DirectSound, and a Wine session.
+# sink for DirectSound, and a Wine session; for the checks of windows as a desktop frames them, a
+# window manager on that display.
 # Sourced by tools/test.sh, tools/play.sh, tools/run.sh (which asks whether the display answers before
-# it builds), the host benchmarks and the scripts' checks. Each start function answers non-zero, after
-# saying why, when its service does not start; the stop functions never fail, so that one service
-# that died never keeps the others from being stopped. Every service runs in a session of its own: a
-# Ctrl+C in the terminal reaches the script alone, which then stops them in order (see
-# stop_test_services_at_exit).
+# it builds), the host benchmarks, the scripts' checks and the check of the host's main window under a
+# window manager. Each start function answers non-zero, after saying why, when its service does not
+# start; the stop functions never fail, so that one service that died never keeps the others from
+# being stopped. Every service runs in a session of its own: a Ctrl+C in the terminal reaches the
+# script alone, which then stops them in order (see stop_test_services_at_exit).
 
 source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 
@@ -55,8 +56,29 @@ start_test_services() {  # build folder (absolute)
 stop_test_services() {
   stop_wine_session
   stop_sound_server
+  stop_window_manager
   stop_display
   return 0
+}
+
+# Waits up to ten seconds for the command given to succeed while the service's process given runs;
+# answers whether it did.
+answers_while_running() {  # process id, command...
+  local process=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    kill -0 "$process" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Ends a service's process, when one was started, and waits for its end.
+end_service() {  # process id, or nothing
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 # An Xvfb of this run alone, on a display number that it takes itself: two runs starting at once
@@ -65,22 +87,34 @@ start_display() {
   local number; number=$(mktemp)
   setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   QZ_XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$number" ] && break
-    kill -0 "$QZ_XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
+  answers_while_running "$QZ_XVFB_PID" test -s "$number" || true
   export DISPLAY=":$(head -n 1 "$number")"
   rm -f "$number"
   [ "$DISPLAY" != ":" ] || service_failed "the X display (Xvfb) did not start"
 }
 
 stop_display() {
-  if [ -n "${QZ_XVFB_PID:-}" ]; then
-    kill "$QZ_XVFB_PID" 2>/dev/null || true
-    wait "$QZ_XVFB_PID" 2>/dev/null || true
-  fi
+  end_service "${QZ_XVFB_PID:-}"
   QZ_XVFB_PID=
+}
+
+# A window manager (openbox) on the display that DISPLAY names, as a desktop has one: it frames,
+# places, maximises and resizes the windows that Wine leaves to it. Answers once it manages the display.
+start_window_manager() {
+  setsid openbox --sm-disable >/dev/null 2>&1 &
+  QZ_WINDOW_MANAGER_PID=$!
+  answers_while_running "$QZ_WINDOW_MANAGER_PID" manages_display ||
+    service_failed "the window manager (openbox) did not start"
+}
+
+# Whether a window manager says on the display that it manages it.
+manages_display() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+stop_window_manager() {
+  end_service "${QZ_WINDOW_MANAGER_PID:-}"
+  QZ_WINDOW_MANAGER_PID=
 }
 
 # Whether the X display that DISPLAY names answers; says what to do when it does not. A stale value in
@@ -104,19 +138,12 @@ start_sound_server() {
     --load="module-native-protocol-unix auth-anonymous=1 socket=$QZ_PULSE_DIR/native" >/dev/null 2>&1 &
   QZ_PULSE_PID=$!
   export PULSE_SERVER="unix:$QZ_PULSE_DIR/native"
-  for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && return 0
-    kill -0 "$QZ_PULSE_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  service_failed "the sound server (PulseAudio with a null sink) did not start"
+  answers_while_running "$QZ_PULSE_PID" pactl info >/dev/null 2>&1 ||
+    service_failed "the sound server (PulseAudio with a null sink) did not start"
 }
 
 stop_sound_server() {
-  if [ -n "${QZ_PULSE_PID:-}" ]; then
-    kill "$QZ_PULSE_PID" 2>/dev/null || true
-    wait "$QZ_PULSE_PID" 2>/dev/null || true
-  fi
+  end_service "${QZ_PULSE_PID:-}"
   [ -n "${QZ_PULSE_DIR:-}" ] && rm -rf "$QZ_PULSE_DIR"
   QZ_PULSE_PID=
   QZ_PULSE_DIR=
@@ -205,6 +232,16 @@ wait_while() {  # seconds, command and its arguments
   while [ "$rounds" -gt 0 ] && "$@"; do
     sleep 0.1
     rounds=$((rounds - 1))
+  done
+}
+
+# Waits up to the given number of seconds until the command given succeeds; answers whether it did.
+wait_until() {  # seconds, command and its arguments
+  local ended=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$ended" ] || return 1
+    sleep 0.1
   done
 }
 

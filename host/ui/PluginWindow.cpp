@@ -14,6 +14,7 @@
 #include "host/ui/PluginPanel.h"
 #include "host/ui/UiGlobals.h"
 
+#include <windows.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -34,6 +35,15 @@ enum MenuId { MenuExit = 1, MenuAudioSettings = 2, MenuKeyboard = 3 };
 
 constexpr int titleIntervalMs = 1500;
 const char* const defaultPathKey = "PluginSystem/VST2/DefaultPath";
+
+// Whether a change of the frame's size asks for more than its maximum size, where it has one.
+bool ExceedsMaximumSize(const WINDOWPOS& position, const wxSize& maximum) {
+  if ((position.flags & SWP_NOSIZE) != 0) {
+    return false;
+  }
+  return (maximum.x != wxDefaultCoord && position.cx > maximum.x) ||
+         (maximum.y != wxDefaultCoord && position.cy > maximum.y);
+}
 
 wxIcon FrameIcon() {
   const EmbeddedImage png = FrameIconPng();
@@ -369,6 +379,29 @@ void PluginWindow::OnSize(wxSizeEvent&) {
   }
   panel_->SetSize(0, 0, client.x, client.y - keyboardHeight);
   SetMaxSize(MaximumFrameSize());
+}
+
+// Under a window manager, Wine tells it no maximum size of a frame that has a resize border, and the
+// window manager offers to maximise the frame whatever its style says: it maximises or enlarges its own
+// frame around the window first, and then tells the window. The frame refuses the maximise command and
+// keeps to its maximum size (the system bounds every size change by it); then it restates its size
+// and state, which brings the window manager's frame back to them.
+WXLRESULT PluginWindow::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) {
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE) {
+    RestateSizeAfterwards();
+    return 0;
+  }
+  if (message == WM_WINDOWPOSCHANGING &&
+      ExceedsMaximumSize(*reinterpret_cast<const WINDOWPOS*>(lParam), GetMaxSize())) {
+    RestateSizeAfterwards();
+  }
+  return wxFrame::MSWWindowProc(message, wParam, lParam);
+}
+
+void PluginWindow::RestateSizeAfterwards() {
+  CallAfter([this] {
+    ::SetWindowPos(GetHWND(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  });
 }
 
 void PluginWindow::OnClose(wxCloseEvent& event) {

@@ -39,6 +39,10 @@ class PluginWindow : public wxFrame {
   KeyboardPanel* GetKeyboard() const { return keyboard_; }
   bool IsEditorShown() const { return editorShown_; }
 
+ protected:
+  // Refuses to be maximised and to grow past the maximum size, also when a window manager does it.
+  WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+
  private:
   void OnCommandsPending(wxCommandEvent& event);
   void OnSize(wxSizeEvent& event);
@@ -65,6 +69,9 @@ class PluginWindow : public wxFrame {
   void UpdateKeyboardVisibility();
   void FitFrame();
   wxSize MaximumFrameSize() const;
+  // Once the message at hand is handled, tells the window system the frame's size and state again,
+  // so that a window manager's frame follows the frame's own.
+  void RestateSizeAfterwards();
   int KeyboardHeight() const;
 
   bool audioInactiveBlink_ = false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "plugin/editor/EditorTags.h"
@@ -113,4 +114,7 @@ class OmEditor : public AEffGUIEditor, public CControlListener {
   float clipboardValues[ParameterIndex::count] = {};
   char clipboardName[programNameCapacity] = {};
   bool clipboardFilled = false;
+  // What the status line said when a preset dialog last failed; a later dialog that works or is
+  // cancelled takes it off the line, unless a control has put its own status there meanwhile.
+  std::string presetFailure;
 };

@@ -437,6 +437,9 @@ void OmEditor::runPresetButton(int32_t tag, float value) {
     const PresetDialogOutcome outcome = button.dialog(fx, frame->getSystemWindow());
     if (outcome.result == PresetDialogResult::failed) {
       scope->setStatusText(failureStatus(*scope, button.failure, outcome.file).c_str());
+      presetFailure = scope->getStatus();
+    } else if (presetFailure == scope->getStatus()) {
+      scope->setStatus("", -1.0f);
     }
   }
   if (tag == EditorTag::LoadProgram || tag == EditorTag::LoadBank) {

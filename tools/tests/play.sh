@@ -195,48 +195,25 @@ mkdir -p "$work/path"
 printf '#!/bin/sh\n' >"$work/path/cmake"
 chmod +x "$work/path/cmake"
 
-# Waits up to the given number of seconds until the command given succeeds; answers whether it did.
-wait_until() {  # seconds, command and its arguments
-  local ended=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$ended" ] || return 1
-    sleep 0.1
-  done
-}
-
 # A desktop of the check's own, for the runs that name a display: an X display on which a window
 # manager (openbox) frames the program's windows, minimises them and places them. Sets desktop, the
-# display's name. Fails, and answers non-zero, when the window manager does not run within 10 s.
-window_manager=
+# display's name. Fails, and answers non-zero, when either does not start.
 start_desktop() {
   local display=${DISPLAY:-} started=yes
-  start_display || started=no
+  start_display && start_window_manager || started=no
   desktop=$DISPLAY
   if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
-  [ "$started" = yes ] || { fail "the check's desktop (Xvfb) did not start"; return 1; }
-  DISPLAY=$desktop setsid openbox >"$work/openbox.txt" 2>&1 &
-  window_manager=$!
-  wait_until 10 window_manager_runs ||
-    { fail "the window manager did not run on the check's desktop: $(cat "$work/openbox.txt")"; return 1; }
+  [ "$started" = yes ] || { fail "the check's desktop (Xvfb with openbox) did not start"; return 1; }
 }
 
 stop_desktop() {
-  if [ -n "$window_manager" ]; then
-    kill "$window_manager" 2>/dev/null
-    end_child "$window_manager" 5
-  fi
-  window_manager=
+  stop_window_manager
   stop_display
 }
 
 # Runs an X client on the check's desktop.
 on_desktop() {  # command and its arguments
   DISPLAY=$desktop "$@" 2>/dev/null
-}
-
-window_manager_runs() {
-  on_desktop xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
 }
 
 # The windows of the program that show on the desktop, an X window id a line.

@@ -280,6 +280,21 @@ TEST_F(PluginWindowTest, NoAfterAFailedLoadOffersTheFileDialog) {
   EXPECT_TRUE(FrameAlive());
 }
 
+// The frame is never maximised: the command to maximise it, which a window manager sends when it has
+// maximised the frame on the screen, leaves the frame as it is, fitting the editor or shrunk below it.
+TEST_F(PluginWindowTest, TheMaximiseCommandLeavesTheFrameAsItIs) {
+  logic->CreatePlugin(Testing::binaryFolder() + "zintara3.dll");
+  ASSERT_TRUE(Testing::PumpEventsUntil([this] { return frame->IsEditorShown(); }));
+  const wxSize fitting = frame->GetSize();
+  for (const wxSize size : {fitting, fitting - wxSize(200, 100)}) {
+    frame->SetSize(size);
+    SendMessageA(frame->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Testing::PumpEventsFor(100);
+    EXPECT_FALSE(frame->IsMaximized()) << size.x << "x" << size.y;
+    EXPECT_EQ(size, frame->GetSize());
+  }
+}
+
 struct EditorSizeCase {
   const char* rect;  // as the plug-in reports it: top left bottom right
   wxSize area;       // the editor area the panel gives it and scrolls over

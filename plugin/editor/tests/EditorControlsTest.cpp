@@ -718,6 +718,80 @@ TEST_F(EditorControls, APresetFileNotWrittenOrNotTakenIsNamedOnTheStatusLine) {
   SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A failure's text stays on the status line only until the next preset dialog: one that works or is
+// cancelled takes it off (the line is left empty), one that fails too puts its own there. A control
+// changed meanwhile has put its status in the failure's place, which the next dialog leaves alone.
+TEST_F(EditorControls, AFailureTextGoesWhenALaterPresetDialogWorksOrIsCancelled) {
+  const std::string files = Testing::makeTempFolder("editor-preset-sequences");
+  std::ofstream(files + "locked.fxp") << "old";
+  ASSERT_TRUE(SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryA((files + "folder.fxp").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((files + "folder.fxb").c_str(), nullptr));
+  std::ofstream(files + "text.fxp") << "CcnK but no preset at all";
+  std::ofstream(files + "empty.fxb").flush();
+  const auto writeFile = [&files](const char* name, const std::vector<unsigned char>& data) {
+    std::ofstream(files + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  };
+  writeFile("good.fxp", buildSinglePresetData(*effect));
+  writeFile("good.fxb", buildBankData(*effect));
+
+  // A press of a preset button and what the user does in its dialog; no steps: the volume knob turned.
+  struct Action {
+    std::int32_t tag;
+    std::vector<DialogStep> steps;
+  };
+  const auto in = [&files](std::int32_t tag, const char* name) {
+    return Action{tag, {DialogStep::type(files + name)}};
+  };
+  const Action saveLocked{EditorTag::SaveProgram,
+                          {DialogStep::type(files + "locked"), DialogStep::press(IDYES)}};
+  const Action refusedLoad = in(EditorTag::LoadProgram, "text.fxp");
+  const Action turnVolume{ParameterIndex::Volume, {}};
+  struct Case {
+    const char* name;
+    std::vector<Action> actions;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"a failed save, then a good save", {saveLocked, in(EditorTag::SaveProgram, "saved")}, ""},
+      {"a refused load, then a good load", {refusedLoad, in(EditorTag::LoadProgram, "good.fxp")}, ""},
+      {"a failed bank save, then a good one",
+       {in(EditorTag::SaveBank, "folder"), in(EditorTag::SaveBank, "saved")},
+       ""},
+      {"a refused bank load, then a good one",
+       {in(EditorTag::LoadBank, "empty.fxb"), in(EditorTag::LoadBank, "good.fxb")},
+       ""},
+      {"a refused load, then a cancelled dialog",
+       {refusedLoad, {EditorTag::LoadProgram, {DialogStep::type("")}}},
+       ""},
+      {"a failed save, then a failed save of another file",
+       {saveLocked, in(EditorTag::SaveProgram, "folder")},
+       "Not saved : folder.fxp"},
+      {"a failed save, then a knob turned", {saveLocked, turnVolume}, "Volume : 0.50"},
+      {"a failed save, a knob turned, then a good save",
+       {saveLocked, turnVolume, in(EditorTag::SaveProgram, "saved again")},
+       "Volume : 0.50"},
+  };
+  CScope* scope = editor->getScope();
+  for (const Case& c : cases) {
+    scope->setStatus("", -1.0f);
+    for (const Action& action : c.actions) {
+      if (action.steps.empty()) {
+        control(action.tag)->setValue(0.5f);
+        editor->valueChanged(nullptr, control(action.tag));
+        continue;
+      }
+      CKickButton button(CRect(0, 0, 32, 12), editor, action.tag, 12, nullptr, CPoint(0, 0));
+      DialogUser user(action.steps);
+      press(button);
+      EXPECT_EQ(user.stepsTaken(), static_cast<int>(action.steps.size())) << c.name;
+    }
+    EXPECT_STREQ(scope->getStatus(), c.status) << c.name;
+  }
+  SetFileAttributesA((files + "locked.fxp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // Learning is armed by a click with Shift and Ctrl held. The three go down in the input state, which
 // sets what the controls read without clicking any window.
 TEST_F(EditorControls, ShiftCtrlClickArmsMidiLearnAndKeepsTheStatus) {
