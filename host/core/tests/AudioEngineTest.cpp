@@ -1110,8 +1110,10 @@ long PeakOfLast(const std::vector<long>& samples, std::size_t count) {
 }
 
 // The inputs stay open while the audio is stopped. What they receive meanwhile is not played late
-// when the audio starts again, but for what ends sound: a note held before the stop is released.
-TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlayedWhenItStartsAgain) {
+// when the audio starts again, but for what ends sound (a note held before the stop is released) and
+// the settings it leaves (the latest pressure and modulation).
+TEST_F(AudioEngineMidiTest,
+       WhatTheInputsReceiveWhileTheAudioIsStoppedComesToItsReleasesAndSettingsAtTheStart) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
   ASSERT_NE(StartWith(plugin.Path()), nullptr);
@@ -1170,7 +1172,9 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
     plugin.Clear();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
     EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 60 0 delta 0 type 1 size 32 flags 1",
-                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1"}))
+                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 1 64 delta 0 type 1 size 32 flags 1",
+                                                              "midi d0 43 0 delta 0 type 1 size 32 flags 1"}))
         << stop.stop;
   }
 }
@@ -1222,6 +1226,94 @@ TEST_F(AudioEngineMidiTest, TheInstrumentHearsTheReleaseThatFollowsAFloodAndNoth
       EXPECT_GT(peak, 1L << 24) << c.what << ": the note is not heard";
     } else {
       EXPECT_LT(peak, 1L << 21) << c.what << ": the note sounds";  // below -60 dB
+    }
+  }
+}
+
+// The player moves the pitch bend and modulation wheels and presses on the keys, then, while the audio
+// is stopped, lets everything spring back and plays a note. The plug-in hears the wheels and the
+// pressure back at rest at the start of the first block, and no note.
+TEST_F(AudioEngineMidiTest, WheelsAndPressureMovedBackWhileTheAudioIsStoppedArriveAtRestAtTheStart) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  ASSERT_NE(StartWith(plugin.Path()), nullptr);
+  keyboard.Play(0x7F00E0);
+  keyboard.Play(0x7F01B0);
+  keyboard.Play(0x0064D0);
+  plugin.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi").size(), 3u);
+
+  Info().StopDriver();
+  Settle();
+  keyboard.Play(0x643C90);
+  keyboard.Play(0x4000E0);
+  keyboard.Play(0x0001B0);
+  keyboard.Play(0x0000D0);
+  Info().StartDriver();
+  Settle();
+  plugin.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi b0 1 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi d0 0 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi e0 0 64 delta 0 type 1 size 32 flags 1"}));
+}
+
+// How alike two recordings are over their last count samples: their normalised correlation, 1 when
+// one is the other at another level.
+double Likeness(const std::vector<long>& a, const std::vector<long>& b, std::size_t count) {
+  double product = 0.0, energyA = 0.0, energyB = 0.0;
+  for (std::size_t i = 1; i <= std::min({count, a.size(), b.size()}); ++i) {
+    const double x = static_cast<double>(a[a.size() - i]);
+    const double y = static_cast<double>(b[b.size() - i]);
+    product += x * y;
+    energyA += x * x;
+    energyB += y * y;
+  }
+  return energyA > 0.0 && energyB > 0.0 ? product / std::sqrt(energyA * energyB) : 0.0;
+}
+
+// The pitch bend wheel where the player left it while the audio was stopped is where the instrument
+// plays the next note: a wheel that sprang back plays it as a note never bent, sample for sample.
+TEST_F(AudioEngineMidiTest, TheInstrumentPlaysTheNextNoteWhereTheBendWheelWasLeftWhileTheAudioWasStopped) {
+  const std::string instrument = Testing::PluginPath("zintara3");
+  if (GetFileAttributesA(instrument.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "zintara3.dll is not built";
+  const struct {
+    const char* what;
+    DWORD before;  // the wheel before the stop (0: not moved)
+    DWORD during;  // the wheel while the audio is stopped (0: not moved)
+    bool bent;     // the note is heard bent
+  } cases[] = {
+      {"bent up before the stop, back at rest during it", 0x7F00E0, 0x4000E0, false},
+      {"bent up during the stop", 0, 0x7F00E0, true},
+      {"bent up before the stop and left there", 0x7F00E0, 0, true},
+  };
+  // A note played after the start: the output of its first second.
+  const auto play = [&](DWORD before, DWORD during) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    EXPECT_NE(StartWith(instrument), nullptr);
+    if (before != 0) keyboard.Play(before);
+    EXPECT_EQ(RunBlocksOnDriverThread(1), 1);
+    Info().StopDriver();
+    Settle();
+    if (during != 0) keyboard.Play(during);
+    Info().StartDriver();
+    Settle();
+    keyboard.Play(0x7F3C90);
+    EXPECT_EQ(RunBlocksOnDriverThread(172), 172);
+    return asio.Output(0);
+  };
+  const std::vector<long> unbent = play(0, 0);
+  ASSERT_GT(PeakOfLast(unbent, 22050), 1L << 24) << "the note is not heard";
+  ASSERT_GT(Likeness(play(0, 0), unbent, 22050), 0.99) << "a note played twice alike sounds unlike";
+  for (const auto& c : cases) {
+    const double likeness = Likeness(play(c.before, c.during), unbent, 22050);
+    if (c.bent) {
+      EXPECT_LT(likeness, 0.5) << c.what << ": the note is not bent";
+    } else {
+      EXPECT_GT(likeness, 0.99) << c.what << ": the note is bent";
     }
   }
 }
