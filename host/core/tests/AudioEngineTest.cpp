@@ -217,6 +217,28 @@ TEST_F(AudioEngineTest, InjectedMidiReachesThePluginOnlyWhileTheDriverRunsButFor
       << "a note played while stopped is dropped, the releases are played at the start";
 }
 
+// A key of the on-screen keyboard pressed just before the audio stops waits in the plug-in's queue for
+// a block that never comes: it does not sound when the audio starts again; the release of a key held
+// across the stop does, and so does the latest of a setting.
+TEST_F(AudioEngineTest, AKeyPressedJustBeforeTheAudioStopsDoesNotSoundWhenItStartsAgain) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  IPlugin* record = StartWith(plugin.Path());
+  ASSERT_NE(record, nullptr);
+  record->InjectMidi(0x643E90, 0);  // held across the stop
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  record->InjectMidi(0x643C90, 0x003E80);
+  record->InjectMidi(0x0001B0, 0x7F01B0);
+  Info().StopDriver();
+  Settle();
+  Info().StartDriver();
+  Settle();
+  plugin.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 62 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi b0 1 127 delta 0 type 1 size 32 flags 1"}));
+}
+
 TEST_F(AudioEngineTest, InjectedMidiCarriesItsTimeSinceTheBlockBegan) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
