@@ -26,6 +26,7 @@
 #include "host/core/Plugin.h"
 #include "host/core/Sync.h"
 #include "host/core/audio/AudioEngine.h"
+#include "host/core/events/PluginChannelsChanged.h"
 #include "host/core/tests/TestAsioInstall.h"
 #include "host/drivers/asio/AsioInterface.h"
 #include "host/drivers/midi/IMidiDriver.h"
@@ -1337,6 +1338,58 @@ TEST_F(AudioEngineMidiTest, TheInstrumentPlaysTheNextNoteWhereTheBendWheelWasLef
     } else {
       EXPECT_GT(likeness, 0.99) << c.what << ": the note is bent";
     }
+  }
+}
+
+// A plug-in whose channel counts changed, to ones the host takes or refuses, and that then says in
+// every block that its latency changed (here in the events of each block, which the host gives it also
+// while it does not process it). While the GUI thread is kept from its events (a file dialog's modal
+// loop), however many blocks say it, one follow-up waits; once it is followed, the blocks that say it
+// again neither wake the GUI thread nor have the audio lock taken or a line logged.
+TEST_F(AudioEngineMidiTest, APluginSayingItsChannelsChangedInEveryBlockIsFollowedOnce) {
+  const struct {
+    int program;
+    const char* what;
+    const char* line;
+  } cases[] = {
+      {6, "four outputs", "Plugin changed its channels: 0 inputs, 4 outputs\n"},
+      {7, "a hundred outputs", "Plugin now has more than 64 inputs or outputs: it is not processed\n"},
+  };
+  constexpr int kBlocks = 20;
+  for (const auto& c : cases) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+    ASSERT_NE(record, nullptr) << c.what;
+    ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1) << c.what;
+    log.Clear();
+    std::atomic<int> followUps{0};
+    const boost::signals2::scoped_connection following =
+        logic->GetEngine()->Dispatch.connect([&followUps](Events::IEvent* event) {
+          if (dynamic_cast<Events::PluginChannelsChanged*>(event)) ++followUps;
+        });
+    // Blocks with a key pressed or let go in each; the GUI thread handles its events after each, or not.
+    const auto playBlocks = [&](bool guiThreadFree) {
+      for (int i = 0; i < kBlocks; ++i) {
+        keyboard.Play(i % 2 == 0 ? 0x643C90 : 0x003C80);
+        ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.what;
+        Sleep(5);  // time for the engine's relay thread to post what the block asked for
+        if (guiThreadFree) Settle();
+      }
+    };
+    record->SetPatch(c.program);  // said at once, on this thread, whose events now wait
+    playBlocks(false);
+    Settle();
+    EXPECT_EQ(followUps, 1) << c.what;
+    EXPECT_EQ(log.Count(c.line), 1) << c.what;
+
+    std::atomic<int> wakeUps{0};
+    const boost::signals2::scoped_connection counting = logic->CommandsPending.connect([&] { ++wakeUps; });
+    playBlocks(true);
+    EXPECT_EQ(wakeUps, 0) << c.what;
+    EXPECT_EQ(followUps, 1) << c.what;
+    EXPECT_EQ(log.Count(c.line), 1) << c.what;
+    EXPECT_FALSE(IdleWaitsForTheAudioLock(Audio(), *record)) << c.what;
   }
 }
 
