@@ -71,23 +71,43 @@ bool Kept(PackedMidiEvent word) {
   return Place(word) != kNoPlace;
 }
 
+// The sustain (0) or sostenuto (1) pedal a controller word moves; kNoPedal for any other word.
+constexpr int kNoPedal = -1;
+
+int PedalOf(std::uint32_t word) {
+  if (Status(word) != 0xB0u) return kNoPedal;
+  const std::uint32_t controller = Controller(word);
+  return controller == 64 ? 0 : controller == 66 ? 1 : kNoPedal;
+}
+
 }  // namespace
 
 void MidiChannelState::Take(PackedMidiEvent word) {
   const int place = Place(word);
   if (place == kNoPlace) return;
   Channel& channel = channels_[ChannelOf(word)];
+  const auto setting = static_cast<std::uint32_t>(word & 0xFFFFFFu);
   if (place == kResetPlace) {
     for (int i = 0; i < kSettings; ++i) {
       if (channel.kept[i] && !SurvivesReset(channel.words[i])) channel.kept.reset(i);
     }
+    // The reset lets the pedals up itself.
+    channel.wasLetUp.reset();
   }
-  channel.words[place] = static_cast<std::uint32_t>(word & 0xFFFFFFu);
+  const int pedal = PedalOf(setting);
+  if (pedal != kNoPedal && ReleasesNotes(setting)) {
+    channel.letUp[pedal] = setting;
+    channel.wasLetUp.set(pedal);
+  }
+  channel.words[place] = setting;
   channel.kept.set(place);
 }
 
 void MidiChannelState::Clear() {
-  for (Channel& channel : channels_) channel.kept.reset();
+  for (Channel& channel : channels_) {
+    channel.kept.reset();
+    channel.wasLetUp.reset();
+  }
 }
 
 int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int capacity) const {
@@ -97,14 +117,21 @@ int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int c
   std::transform(words, end, words,
                  [](PackedMidiEvent word) { return PackMidiEvent(static_cast<std::uint32_t>(word), 0); });
   PackedMidiEvent* written = end;
+  const auto put = [&written, words, capacity](std::uint32_t word) {
+    if (written == words + capacity) return false;
+    *written++ = word;
+    return true;
+  };
   for (const Channel& channel : channels_) {
     for (int i = 0; i < kSettings; ++i) {
       if (!channel.kept[i]) continue;
-      if (written == words + capacity) {
+      const std::uint32_t word = channel.words[i];
+      const int pedal = PedalOf(word);
+      const bool letUpFirst = pedal != kNoPedal && channel.wasLetUp[pedal] && !ReleasesNotes(word);
+      if ((letUpFirst && !put(channel.letUp[pedal])) || !put(word)) {
         Common::Logging::theLogger.Warning("MIDI buffer overflow!");
         return capacity;
       }
-      *written++ = channel.words[i];
     }
   }
   return static_cast<int>(written - words);

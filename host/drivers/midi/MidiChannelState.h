@@ -31,19 +31,26 @@ class MidiChannelState {
   // note-ons of velocity 0, All Sound Off, All Notes Off, Poly Mode On) in its order, then the kept
   // settings channel by channel: the reset, the bank select (0 and 32), the program, the other
   // controllers in ascending order, the channel pressure and the pitch bend. A release thus ends
-  // what was held before the stop, and a pedal pressed again stays pressed. Everything else (note-ons
-  // above all) is dropped. Answers how many words there are now, at most capacity: when they do not
-  // all fit the last settings are left out, with a warning.
+  // what was held before the stop, and a pedal pressed again stays pressed; a pedal let up and put
+  // down again is first let up (its latest let-up), so that what it held ends, as it did for the
+  // player. Everything else (note-ons above all) is dropped. Answers how many words there are now, at
+  // most capacity: when they do not all fit the last settings are left out, with a warning.
   int RewriteForRestart(PackedMidiEvent* words, int count, int capacity) const;
 
  private:
   static constexpr int kChannels = 16;
   // Per channel: a reset, controllers 0 to 119, the program, the pressure and the bend.
   static constexpr int kSettings = 124;
+  // The sustain and the sostenuto pedal.
+  static constexpr int kPedals = 2;
 
   struct Channel {
     std::array<std::uint32_t, kSettings> words;
     std::bitset<kSettings> kept;
+    // Each pedal's latest let-up since the last reset: it ended what the pedal held, also when the
+    // pedal was put down again after it.
+    std::array<std::uint32_t, kPedals> letUp;
+    std::bitset<kPedals> wasLetUp;
   };
 
   std::array<Channel, kChannels> channels_{};
