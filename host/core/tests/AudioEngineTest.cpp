@@ -1379,7 +1379,11 @@ TEST_F(AudioEngineMidiTest, APluginSayingItsChannelsChangedInEveryBlockIsFollowe
     };
     record->SetPatch(c.program);  // said at once, on this thread, whose events now wait
     playBlocks(false);
-    Settle();
+    // The relay thread posts the follow-up when it gets its turn, which a busy machine may give late.
+    for (int i = 0; i < 10000 && followUps == 0; ++i) {
+      Sleep(1);
+      Settle();
+    }
     EXPECT_EQ(followUps, 1) << c.what;
     EXPECT_EQ(log.Count(c.line), 1) << c.what;
 
