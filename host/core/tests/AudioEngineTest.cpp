@@ -240,6 +240,36 @@ TEST_F(AudioEngineTest, AKeyPressedJustBeforeTheAudioStopsDoesNotSoundWhenItStar
                                                             "midi b0 1 127 delta 0 type 1 size 32 flags 1"}));
 }
 
+// The settings the user interface gave the plug-in just before the audio stopped reach it at the start
+// in the order in which they were given, also when the audio starts twice before a block: a knob turned
+// before a program change does not win over the program, nor does a bank selected after it choose it.
+TEST_F(AudioEngineTest, SettingsWaitingInThePluginsQueueAtAStartReachItInTheirOrder) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  IPlugin* record = StartWith(plugin.Path());
+  ASSERT_NE(record, nullptr);
+  for (const int starts : {1, 2}) {
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << starts;
+    record->InjectMidi(0x404AB0, 0x0003C0);  // a knob turned, then a program chosen
+    record->InjectMidi(0x0100B0, 0x1001B0);  // a bank selected, the modulation moved
+    record->InjectMidi(0x2002B0, 0x3001B0);  // another controller, then the modulation again
+    for (int i = 0; i < starts; ++i) {
+      Info().StopDriver();
+      Settle();
+      Info().StartDriver();
+      Settle();
+    }
+    plugin.Clear();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << starts;
+    EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi b0 74 64 delta 0 type 1 size 32 flags 1",
+                                                              "midi c0 3 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 0 1 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 2 32 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 1 48 delta 0 type 1 size 32 flags 1"}))
+        << starts;
+  }
+}
+
 TEST_F(AudioEngineTest, InjectedMidiCarriesItsTimeSinceTheBlockBegan) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
@@ -1196,8 +1226,8 @@ TEST_F(AudioEngineMidiTest,
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
     EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 60 0 delta 0 type 1 size 32 flags 1",
                                                               "midi 80 62 0 delta 0 type 1 size 32 flags 1",
-                                                              "midi b0 1 64 delta 0 type 1 size 32 flags 1",
-                                                              "midi d0 43 0 delta 0 type 1 size 32 flags 1"}))
+                                                              "midi d0 43 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 1 64 delta 0 type 1 size 32 flags 1"}))
         << stop.stop;
   }
 }
@@ -1277,9 +1307,9 @@ TEST_F(AudioEngineMidiTest, WheelsAndPressureMovedBackWhileTheAudioIsStoppedArri
   Settle();
   plugin.Clear();
   ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
-  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi b0 1 0 delta 0 type 1 size 32 flags 1",
-                                                            "midi d0 0 0 delta 0 type 1 size 32 flags 1",
-                                                            "midi e0 0 64 delta 0 type 1 size 32 flags 1"}));
+  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi e0 0 64 delta 0 type 1 size 32 flags 1",
+                                                            "midi b0 1 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi d0 0 0 delta 0 type 1 size 32 flags 1"}));
 }
 
 // How alike two recordings are over their last count samples: their normalised correlation, 1 when

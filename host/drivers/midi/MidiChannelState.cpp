@@ -8,13 +8,14 @@ namespace Ombix::Kelvane {
 
 namespace {
 
-// Each setting has a place in the order in which RewriteForRestart writes a channel's settings.
-constexpr int kNoPlace = -1;
-constexpr int kResetPlace = 0;
-constexpr int kBankPlace = 1;     // controller 0, then 32 at 2
-constexpr int kProgramPlace = 3;  // then controllers 1 to 31 at 4 to 34, 33 to 119 at 35 to 121
-constexpr int kPressurePlace = 122;
-constexpr int kBendPlace = 123;
+// Where in its channel's slots each kept word goes: a controller at its number, then these.
+constexpr int kNoSlot = -1;
+constexpr int kResetSlot = 120;
+constexpr int kProgramSlot = 121;
+constexpr int kPressureSlot = 122;
+constexpr int kBendSlot = 123;
+constexpr int kLetUpSlot = 124;  // the sustain pedal's, then the sostenuto pedal's at 125
+constexpr int kPedals = 2;
 
 constexpr std::uint32_t kResetAllControllers = 121;
 
@@ -34,26 +35,24 @@ bool SetsParameterByNumber(std::uint32_t controller) {
   return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
 }
 
-int ControllerPlace(std::uint32_t controller) {
-  if (controller == kResetAllControllers) return kResetPlace;
-  if (controller >= 120 || SetsParameterByNumber(controller)) return kNoPlace;
-  if (controller == 0) return kBankPlace;
-  if (controller == 32) return kBankPlace + 1;
-  return static_cast<int>(controller < 32 ? controller + 3 : controller + 2);
+int ControllerSlot(std::uint32_t controller) {
+  if (controller == kResetAllControllers) return kResetSlot;
+  if (controller >= 120 || SetsParameterByNumber(controller)) return kNoSlot;
+  return static_cast<int>(controller);
 }
 
-int Place(PackedMidiEvent word) {
+int Slot(PackedMidiEvent word) {
   switch (Status(word)) {
     case 0xB0u:
-      return ControllerPlace(Controller(word));
+      return ControllerSlot(Controller(word));
     case 0xC0u:
-      return kProgramPlace;
+      return kProgramSlot;
     case 0xD0u:
-      return kPressurePlace;
+      return kPressureSlot;
     case 0xE0u:
-      return kBendPlace;
+      return kBendSlot;
     default:
-      return kNoPlace;
+      return kNoSlot;
   }
 }
 
@@ -68,7 +67,7 @@ bool SurvivesReset(std::uint32_t word) {
 }
 
 bool Kept(PackedMidiEvent word) {
-  return Place(word) != kNoPlace;
+  return Slot(word) != kNoSlot;
 }
 
 // The sustain (0) or sostenuto (1) pedal a controller word moves; kNoPedal for any other word.
@@ -83,31 +82,31 @@ int PedalOf(std::uint32_t word) {
 }  // namespace
 
 void MidiChannelState::Take(PackedMidiEvent word) {
-  const int place = Place(word);
-  if (place == kNoPlace) return;
-  Channel& channel = channels_[ChannelOf(word)];
+  static_assert(kLetUpSlot + kPedals == kSlotsPerChannel);
+  int slot = Slot(word);
+  if (slot == kNoSlot) return;
+  const int first = ChannelOf(word) * kSlotsPerChannel;
   const auto setting = static_cast<std::uint32_t>(word & 0xFFFFFFu);
-  if (place == kResetPlace) {
-    for (int i = 0; i < kSettings; ++i) {
-      if (channel.kept[i] && !SurvivesReset(channel.words[i])) channel.kept.reset(i);
+  if (slot == kResetSlot) {
+    // The pedals' let-ups go too: the reset lets the pedals up itself.
+    for (int i = first; i < first + kSlotsPerChannel; ++i) {
+      if (kept_[i] && !SurvivesReset(words_[i])) kept_.reset(i);
     }
-    // The reset lets the pedals up itself.
-    channel.wasLetUp.reset();
   }
   const int pedal = PedalOf(setting);
   if (pedal != kNoPedal && ReleasesNotes(setting)) {
-    channel.letUp[pedal] = setting;
-    channel.wasLetUp.set(pedal);
+    // A let-up has a slot of its own, so that a down after it is handed over after it; as the
+    // pedal's latest word it replaces an earlier down.
+    kept_.reset(first + slot);
+    slot = kLetUpSlot + pedal;
   }
-  channel.words[place] = setting;
-  channel.kept.set(place);
+  words_[first + slot] = setting;
+  stamps_[first + slot] = taken_++;
+  kept_.set(first + slot);
 }
 
 void MidiChannelState::Clear() {
-  for (Channel& channel : channels_) {
-    channel.kept.reset();
-    channel.wasLetUp.reset();
-  }
+  kept_.reset();
 }
 
 int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int capacity) const {
@@ -116,25 +115,20 @@ int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int c
   PackedMidiEvent* const end = words + std::min(capacity, static_cast<int>(releases - words));
   std::transform(words, end, words,
                  [](PackedMidiEvent word) { return PackMidiEvent(static_cast<std::uint32_t>(word), 0); });
-  PackedMidiEvent* written = end;
-  const auto put = [&written, words, capacity](std::uint32_t word) {
-    if (written == words + capacity) return false;
-    *written++ = word;
-    return true;
-  };
-  for (const Channel& channel : channels_) {
-    for (int i = 0; i < kSettings; ++i) {
-      if (!channel.kept[i]) continue;
-      const std::uint32_t word = channel.words[i];
-      const int pedal = PedalOf(word);
-      const bool letUpFirst = pedal != kNoPedal && channel.wasLetUp[pedal] && !ReleasesNotes(word);
-      if ((letUpFirst && !put(channel.letUp[pedal])) || !put(word)) {
-        Common::Logging::theLogger.Warning("MIDI buffer overflow!");
-        return capacity;
-      }
-    }
+  // The kept slots in the order in which their words came.
+  std::array<int, kSlots> order;
+  int settings = 0;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (kept_[slot]) order[settings++] = slot;
   }
-  return static_cast<int>(written - words);
+  std::sort(order.begin(), order.begin() + settings,
+            [this](int a, int b) { return stamps_[a] < stamps_[b]; });
+  const int room = static_cast<int>(words + capacity - end);
+  if (settings > room) Common::Logging::theLogger.Warning("MIDI buffer overflow!");
+  const int written = std::min(settings, room);
+  std::transform(order.begin(), order.begin() + written, end,
+                 [this](int slot) { return PackedMidiEvent{words_[slot]}; });
+  return static_cast<int>(end - words) + written;
 }
 
 }  // namespace Ombix::Kelvane

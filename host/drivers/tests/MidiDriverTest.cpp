@@ -211,12 +211,12 @@ TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAndTheLatestSettings
       << "the releases, then the latest pressure, though the half was full long before it came";
   EXPECT_EQ(keys[3] & 0xFFFFFF, 0x644090u);
   EXPECT_LT(keys[3] >> 32, 500000u) << "stamped with its time since the new start";
-  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x007BB1, 0x0005C1, 0x4001B1, 0x0040B1}));
+  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x007BB1, 0x4001B1, 0x0005C1, 0x0040B1}));
   const std::vector<PackedMidiEvent> all = FetchAll(*driver, 0);
   ASSERT_EQ(all.size(), 8u);
   EXPECT_EQ(
       std::vector<PackedMidiEvent>(all.begin(), all.begin() + 7),
-      (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x007BB1, 0x002BD0, 0x0005C1, 0x4001B1, 0x0040B1}));
+      (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x007BB1, 0x002BD0, 0x4001B1, 0x0005C1, 0x0040B1}));
   EXPECT_EQ(all[7] & 0xFFFFFF, 0x644090u);
   EXPECT_TRUE(FetchAll(*driver, 1).empty());
 }
@@ -239,16 +239,28 @@ TEST_F(MidiDriverTest, ANewStartHandsOverEachChannelsLatestSettingsAfterTheRelea
       {"nothing played", {}, {}},
       {"the wheels and the pressure moved and back at rest, a note played and released",
        {0x7F00E0, 0x7F01B0, 0x0064D0, 0x643C90, 0x4000E0, 0x0001B0, 0x0000D0, 0x003C80},
-       {0x003C80, 0x0001B0, 0x0000D0, 0x4000E0}},
+       {0x003C80, 0x4000E0, 0x0001B0, 0x0000D0}},
       {"a note played and held", {0x643C90}, {}},
       {"a volume moved away and back: its latest value", {0x6407B0, 0x7F07B0, 0x6407B0}, {0x6407B0}},
       {"a flood of a thousand modulation values: the latest", Flood(0x0001B0, 1000), {0x6701B0}},
-      {"bank and program first, then the controllers in their order, the pressure and the bend",
+      {"every kind of setting, each in the order in which it came",
        {0x1200E0, 0x0030D0, 0x400AB0, 0x0005C0, 0x0120B0, 0x0200B0, 0x0507B0, 0x0501B0},
-       {0x0200B0, 0x0120B0, 0x0005C0, 0x0501B0, 0x0507B0, 0x400AB0, 0x0030D0, 0x1200E0}},
-      {"channel by channel",
+       {0x1200E0, 0x0030D0, 0x400AB0, 0x0005C0, 0x0120B0, 0x0200B0, 0x0507B0, 0x0501B0}},
+      {"the channels mixed in the order in which their settings came",
        {0x7F00E3, 0x6407B0, 0x0003CF, 0x5007B3},
-       {0x6407B0, 0x5007B3, 0x7F00E3, 0x0003CF}},
+       {0x7F00E3, 0x6407B0, 0x0003CF, 0x5007B3}},
+      {"a knob turned, then a program chosen: the program, which sets every knob, comes last",
+       {0x404AB0, 0x0003C0},
+       {0x404AB0, 0x0003C0}},
+      {"a program chosen, then a bank selected: the bank comes after it, for the next program",
+       {0x0003C0, 0x0100B0},
+       {0x0003C0, 0x0100B0}},
+      {"a knob turned on a higher channel, then on a lower one: the lower one's, the latest, comes last",
+       {0x0A4AB1, 0x7F4AB0},
+       {0x0A4AB1, 0x7F4AB0}},
+      {"a knob turned, then another, then the first again: the first comes last",
+       {0x1001B0, 0x2002B0, 0x3001B0},
+       {0x2002B0, 0x3001B0}},
       {"a sustain pedal let up and put down again: let up first, which ends what it held, then down",
        {0x003C80, 0x0040B0, 0x7F40B0},
        {0x003C80, 0x0040B0, 0x7F40B0}},
@@ -262,7 +274,7 @@ TEST_F(MidiDriverTest, ANewStartHandsOverEachChannelsLatestSettingsAfterTheRelea
       {"a sostenuto pedal let up", {0x7F42B0, 0x0042B0}, {0x0042B0}},
       {"Reset All Controllers forgets what it resets of what came before it, on its channel",
        {0x7F00E0, 0x6401B0, 0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0},
-       {0x0079B0, 0x1000C0, 0x5A07B0, 0x320BB0, 0x0203B1}},
+       {0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0}},
       {"All Sound Off and All Notes Off in their order among the note-offs, the other channel-mode "
        "messages dropped",
        {0x003C80, 0x0078B0, 0x007CB0, 0x7F7AB0, 0x007BB0, 0x003D90},
@@ -270,17 +282,20 @@ TEST_F(MidiDriverTest, ANewStartHandsOverEachChannelsLatestSettingsAfterTheRelea
       {"a parameter set by number is not replayed", {0x0065B0, 0x0064B0, 0x0C06B0, 0x0026B0, 0x0060B0}, {}},
       {"polyphonic pressure is dropped with its notes", {0x643C90, 0x403CA0}, {}},
   };
-  for (const StopCase& c : cases) {
-    driver.reset();
-    input.devices.clear();
-    Make({"Keys"});
-    input.Send(0, 0x7F3C90);
-    FetchAll(*driver, 0);
-    FetchAll(*driver, 2);
-    for (const DWORD word : c.played) input.Send(0, word);
-    driver->DropStaleEvents();
-    EXPECT_EQ(FetchAll(*driver, 2), c.handedOver) << c.what;
-    EXPECT_EQ(FetchAll(*driver, 0), c.handedOver) << c.what << ", All";
+  // Started once, or twice with no block between: the second start rewrites what the first one did.
+  for (const int starts : {1, 2}) {
+    for (const StopCase& c : cases) {
+      driver.reset();
+      input.devices.clear();
+      Make({"Keys"});
+      input.Send(0, 0x7F3C90);
+      FetchAll(*driver, 0);
+      FetchAll(*driver, 2);
+      for (const DWORD word : c.played) input.Send(0, word);
+      for (int i = 0; i < starts; ++i) driver->DropStaleEvents();
+      EXPECT_EQ(FetchAll(*driver, 2), c.handedOver) << c.what << ", starts: " << starts;
+      EXPECT_EQ(FetchAll(*driver, 0), c.handedOver) << c.what << ", All, starts: " << starts;
+    }
   }
 }
 
@@ -294,7 +309,7 @@ TEST_F(MidiDriverTest, EachSettingIsHandedOverOnceHoweverOftenTheAudioStarts) {
   driver->DropStaleEvents();
   input.Send(0, 0x6407B0);  // after the start, before its first block
   driver->DropStaleEvents();
-  EXPECT_EQ(FetchAll(*driver, 2), (std::vector<PackedMidiEvent>{0x003C80, 0x6407B0, 0x7F00E0}));
+  EXPECT_EQ(FetchAll(*driver, 2), (std::vector<PackedMidiEvent>{0x003C80, 0x7F00E0, 0x6407B0}));
   driver->DropStaleEvents();
   EXPECT_TRUE(FetchAll(*driver, 2).empty());
   input.Send(0, 0x2001B0);
