@@ -65,10 +65,12 @@ void Engine::ClearEvents() {
 }
 
 void Engine::RequestChannelFollowUp() {
-  channelFollowUp_->Wake();
+  if (!channelFollowUpPending_.exchange(true)) channelFollowUp_->Wake();
 }
 
 void Engine::FollowChannelChanges() {
+  // Before the plug-ins are looked at: what one says after this point asks for another follow-up.
+  channelFollowUpPending_ = false;
   ScopedLock hold(containerLock_);
   for (const auto& entry : containers_) entry.second->FollowChannelChange();
 }

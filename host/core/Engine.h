@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <boost/signals2/signal.hpp>
 #include <deque>
 #include <map>
@@ -42,9 +43,12 @@ class Engine {
   void ClearEvents();
 
   // Any thread, the audio thread too: has the hosted plug-ins' channel changes followed on the GUI
-  // thread soon. Neither allocates nor locks: the engine's relay thread posts the event.
+  // thread soon. Neither allocates nor locks: the engine's relay thread posts the event, one until
+  // the GUI thread has followed it, however often a plug-in says it meanwhile (a modal loop may keep
+  // the GUI thread from its events for long).
   void RequestChannelFollowUp();
-  // GUI thread: relinks every hosted plug-in that has said that its channels changed.
+  // GUI thread: relinks every hosted plug-in that has said that its channels changed; a change said
+  // from now on is followed up anew.
   void FollowChannelChanges();
 
   AudioPlugin* CreatePlugin(const std::string& path);
@@ -66,6 +70,8 @@ class Engine {
   Common::System::Threading::CriticalSection eventLock_;
   // Posts into the queue above: ended before it goes.
   std::unique_ptr<Common::System::Threading::RelayThread> channelFollowUp_;
+  // A follow-up was asked for and the GUI thread has not begun it yet.
+  std::atomic<bool> channelFollowUpPending_{false};
 };
 
 }  // namespace Ombix::Kelvane

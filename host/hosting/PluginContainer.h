@@ -82,6 +82,8 @@ class PluginContainer {
 
  protected:
   IAudioProcessor* Processor() const { return processor_.get(); }
+  // The injected words not delivered yet, in their order; only under the audio lock.
+  std::vector<PackedMidiEvent>& QueuedMidi() { return midiQueue_; }
 
   int blockSize_ = 256;
   double sampleRate_ = 44100.0;

@@ -52,8 +52,7 @@ VstIntPtr VSTPluginImpl::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
 }
 
 bool VSTPluginImpl::CountsChanged() const {
-  return Clamp(effect_->numInputs, kMaxChannels) != openedInputs_ ||
-         Clamp(effect_->numOutputs, kMaxChannels) != openedOutputs_;
+  return effect_->numInputs != decidedInputs_ || effect_->numOutputs != decidedOutputs_;
 }
 
 bool VSTPluginImpl::HasEditor() const {
@@ -81,6 +80,8 @@ void VSTPluginImpl::Open(int blockSize, double sampleRate) {
     Resume();
     openedInputs_ = NumInputs();
     openedOutputs_ = NumOutputs();
+    decidedInputs_ = effect_->numInputs;
+    decidedOutputs_ = effect_->numOutputs;
   });
   opened_ = fault == 0;
   if (fault != 0) {
@@ -163,9 +164,15 @@ IAudioProcessor::ChannelChange VSTPluginImpl::TakeChannelChange() {
   if (!ioChanged_.exchange(false) || !opened_) return ChannelChange::None;
   // A change of latency alone (the usual reason) leaves the plug-in playing as it is.
   if (!CountsChanged()) return ChannelChange::None;
-  if (effect_->numInputs > kMaxChannels || effect_->numOutputs > kMaxChannels) return ChannelChange::Refused;
-  openedInputs_ = NumInputs();
-  openedOutputs_ = NumOutputs();
+  const int inputs = effect_->numInputs;
+  const int outputs = effect_->numOutputs;
+  // Refused counts are not looked at again until they change: a refused plug-in that says its latency
+  // changed in every block costs the host nothing more.
+  decidedInputs_ = inputs;
+  decidedOutputs_ = outputs;
+  if (inputs > kMaxChannels || outputs > kMaxChannels) return ChannelChange::Refused;
+  openedInputs_ = Clamp(inputs, kMaxChannels);
+  openedOutputs_ = Clamp(outputs, kMaxChannels);
   return ChannelChange::Taken;
 }
 

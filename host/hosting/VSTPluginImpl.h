@@ -33,8 +33,8 @@ class VSTPluginImpl : public VSTPlugin {
   std::string VendorString() override;
   int NumInputs() override;
   int NumOutputs() override;
-  // Said, and its channel counts now differ from those it is processed with: a change of latency alone
-  // leaves nothing to take.
+  // Said, and its channel counts now differ from those last taken or refused: a change of latency
+  // alone, or counts refused already, leave nothing to take.
   bool ChannelChangeSaid() const override { return ioChanged_ && CountsChanged(); }
   ChannelChange TakeChannelChange() override;
   void SetSampleRate(double rate) override;
@@ -59,7 +59,7 @@ class VSTPluginImpl : public VSTPlugin {
   void SendKey(VstInt32 opcode, const PluginKeyEvent& key);
   std::string CachedString(std::string& cache, VstInt32 opcode);
   bool HasEditor() const;
-  // Any thread: the record's channel counts differ from those the plug-in is processed with.
+  // Any thread: the record's channel counts differ from those last taken or refused.
   bool CountsChanged() const;
 
   int blockSize_ = 512;
@@ -74,6 +74,10 @@ class VSTPluginImpl : public VSTPlugin {
   // The channel counts processed with: after Open or a channel change taken. Read on any thread.
   std::atomic<int> openedInputs_{0};
   std::atomic<int> openedOutputs_{0};
+  // The record's channel counts as the host last decided on them: at Open, and at every change taken
+  // or refused. Read on any thread.
+  std::atomic<int> decidedInputs_{0};
+  std::atomic<int> decidedOutputs_{0};
   // Set by the plug-in's audioMasterIOChanged on whatever thread it calls (the audio thread too).
   std::atomic<bool> ioChanged_{false};
   AEffect* effect_;

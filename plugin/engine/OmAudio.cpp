@@ -88,13 +88,17 @@ void OmAudio::setParameter(int32_t index, float value) {
   // sticks in the sound, the programs or the editor.
   value = finiteOrZero(value);
   if (ParameterIndex::isValid(index)) {
-    // A held note that something kept quiet (a volume at 0) may have put the engine to sleep: a new
-    // value may make it heard again. The keys are looked at only while the engine sleeps.
-    if (sleeping && value != values[index] && keyHeld()) sleeping = false;
+    const bool changed = value != values[index];
     programs[curProgram].values[index] = value;
     values[index] = value;
+    // The audio thread looks at the keys and wakes the engine (valueChangedWhileKeyHeld).
+    if (changed) valueChanged = true;
   }
   if (editor && editorHooks().setParameter) editorHooks().setParameter(*editor, index, value);
+}
+
+bool OmAudio::valueChangedWhileKeyHeld() {
+  return valueChanged && valueChanged.exchange(false) && keyHeld();
 }
 
 bool OmAudio::keyHeld() const {

@@ -66,6 +66,11 @@ class OmAudio : public AudioEffectX {
   // Puts the signal path back to its starting state.
   void resetDsp();
 
+  // Audio thread: whether a value changed since the last call while a key is held, so that a note
+  // kept quiet (a Volume at 0) may be heard again: the engine wakes, or counts its quiet seconds
+  // afresh. A change on another thread made while the engine falls asleep is seen at the next call.
+  bool valueChangedWhileKeyHeld();
+
   float lfo1Output = 0.0f;
   float lfo2Output = 0.0f;
   VstInt32 currentStep = 0;
@@ -73,7 +78,8 @@ class OmAudio : public AudioEffectX {
   std::unique_ptr<ProgramRecord[]> programs;
   float keyTarget[keyCount] = {};
   float gate = 0.0f;
-  bool sleeping = false;
+  // Written on the audio thread and by program changes and suspends on the host's thread.
+  std::atomic<bool> sleeping{false};
   float pitchBend = 1.0f;
   float values[ParameterIndex::count] = {};
   float lfo1Phase = 0.0f;
@@ -85,6 +91,8 @@ class OmAudio : public AudioEffectX {
   double stepBeats = 0.0;
   float fadeGain = 1.0f;
   std::atomic<VstInt32> learnTarget{-1};
+  // Set by setParameter, on whatever thread, after it changed a value.
+  std::atomic<bool> valueChanged{false};
   // The signal path; made before the constructor's body selects the first program.
   std::unique_ptr<OmSoundEngine> sound = std::make_unique<OmSoundEngine>(*this);
   VstInt32 settingByte = defaultSettingByte;

@@ -67,19 +67,23 @@ void OmSoundEngine::readSettings() {
 void OmSoundEngine::processBlock(float** outputs, int32_t frames) {
   if (frames <= 0) return;
   const DenormalGuard denormals;
+  if (effect.sleeping && effect.valueChangedWhileKeyHeld()) effect.sleeping = false;
   if (!effect.sleeping) {
     readSampleRate();
     tempo = effect.getTempo();
   }
   // Each period passes the limiter and the silence detector as it is rendered. The sleep they decide
   // begins where that period ends, at the next tick, unless something woke the engine before (a note,
-  // a program change, a suspend). The samples the limiter acted on are marked, so the editor's lamp
-  // tells whether it acted on any sample of this block, also on one rendered during an earlier block.
+  // a program change, a suspend). A value changed while a key is held counts the quiet time afresh,
+  // as a note does: its sound may take a while to rise. The samples the limiter acted on are marked,
+  // so the editor's lamp tells whether it acted on any sample of this block, also on one rendered
+  // during an earlier block.
   effect.limiterActive = clock.run(
       outputs[0], outputs[1], frames, period,
       [this](int32_t count, float* left, float* right, bool* limited) {
         render(count, left, right);
         limiter.process(left, right, limited, count, sampleRate);
+        if (effect.valueChangedWhileKeyHeld()) silence.restart();
         if (silence.periodEnded(limiter.signalLevel(), count, sampleRate)) effect.sleeping = true;
       },
       [this] {

@@ -299,8 +299,15 @@ void AudioEngine::StartDriver() {
   ActivateChannels(false, activeOutputs_);
   blockCount_ = 0;
   fade_.Reset();
-  // What the MIDI inputs received while no block ran is not played late, but for its releases.
+  // What the MIDI inputs received, and the plug-ins were given, while no block ran is not played
+  // late, but for its releases and the settings it leaves.
   midi_->DropStaleEvents();
+  {
+    ScopedLock pending(pendingLock_);
+    ScopedLock done(doneLock_);
+    for (AudioPlugin* plugin : pending_) plugin->DropStaleMidi();
+    for (AudioPlugin* plugin : done_) plugin->DropStaleMidi();
+  }
   if (deviceIndex_ >= 0) driver_->Start();
 }
 

@@ -10,6 +10,7 @@
 #include "host/core/events/PluginSizeChanged.h"
 #include "host/core/events/PluginStatusChanged.h"
 #include "host/core/events/PluginUpdateDisplay.h"
+#include "host/drivers/midi/MidiChannelState.h"
 
 namespace Ombix::Kelvane {
 
@@ -55,6 +56,14 @@ void AudioPlugin::KeyUp(const PluginKeyEvent& key) {
 
 void AudioPlugin::ProcessBlock(int frames) {
   if (IAudioProcessor* processor = Processor()) processor->Process(Inputs(), Outputs(), frames);
+}
+
+void AudioPlugin::DropStaleMidi() {
+  std::vector<PackedMidiEvent>& queue = QueuedMidi();
+  MidiChannelState settings;
+  for (const PackedMidiEvent word : queue) settings.Take(word);
+  const int count = static_cast<int>(queue.size());
+  queue.resize(static_cast<std::size_t>(settings.RewriteForRestart(queue.data(), count, count)));
 }
 
 void AudioPlugin::SetInputCount(int count) {

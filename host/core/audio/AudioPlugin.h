@@ -26,6 +26,10 @@ class AudioPlugin : public PluginContainer, public AudioLink {
   void KeyUp(const PluginKeyEvent& key);
   // One block with the node's buffers (inside the engine's block).
   void ProcessBlock(int frames);
+  // At a new start of the audio, under the audio lock: the injected words that wait since before the
+  // stop are kept as the MIDI inputs' are (MidiChannelState::RewriteForRestart), so that a key of the
+  // on-screen keyboard pressed just before the stop does not sound late.
+  void DropStaleMidi();
 
   void SetInputCount(int count) override;
   void SetOutputCount(int count) override;

@@ -26,6 +26,7 @@
 #include "host/core/Plugin.h"
 #include "host/core/Sync.h"
 #include "host/core/audio/AudioEngine.h"
+#include "host/core/events/PluginChannelsChanged.h"
 #include "host/core/tests/TestAsioInstall.h"
 #include "host/drivers/asio/AsioInterface.h"
 #include "host/drivers/midi/IMidiDriver.h"
@@ -215,6 +216,58 @@ TEST_F(AudioEngineTest, InjectedMidiReachesThePluginOnlyWhileTheDriverRunsButFor
   EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 62 0 delta 0 type 1 size 32 flags 1",
                                                             "midi b0 123 0 delta 0 type 1 size 32 flags 1"}))
       << "a note played while stopped is dropped, the releases are played at the start";
+}
+
+// A key of the on-screen keyboard pressed just before the audio stops waits in the plug-in's queue for
+// a block that never comes: it does not sound when the audio starts again; the release of a key held
+// across the stop does, and so does the latest of a setting.
+TEST_F(AudioEngineTest, AKeyPressedJustBeforeTheAudioStopsDoesNotSoundWhenItStartsAgain) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  IPlugin* record = StartWith(plugin.Path());
+  ASSERT_NE(record, nullptr);
+  record->InjectMidi(0x643E90, 0);  // held across the stop
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  record->InjectMidi(0x643C90, 0x003E80);
+  record->InjectMidi(0x0001B0, 0x7F01B0);
+  Info().StopDriver();
+  Settle();
+  Info().StartDriver();
+  Settle();
+  plugin.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 62 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi b0 1 127 delta 0 type 1 size 32 flags 1"}));
+}
+
+// The settings the user interface gave the plug-in just before the audio stopped reach it at the start
+// in the order in which they were given, also when the audio starts twice before a block: a knob turned
+// before a program change does not win over the program, nor does a bank selected after it choose it.
+TEST_F(AudioEngineTest, SettingsWaitingInThePluginsQueueAtAStartReachItInTheirOrder) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  IPlugin* record = StartWith(plugin.Path());
+  ASSERT_NE(record, nullptr);
+  for (const int starts : {1, 2}) {
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << starts;
+    record->InjectMidi(0x404AB0, 0x0003C0);  // a knob turned, then a program chosen
+    record->InjectMidi(0x0100B0, 0x1001B0);  // a bank selected, the modulation moved
+    record->InjectMidi(0x2002B0, 0x3001B0);  // another controller, then the modulation again
+    for (int i = 0; i < starts; ++i) {
+      Info().StopDriver();
+      Settle();
+      Info().StartDriver();
+      Settle();
+    }
+    plugin.Clear();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << starts;
+    EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi b0 74 64 delta 0 type 1 size 32 flags 1",
+                                                              "midi c0 3 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 0 1 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 2 32 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 1 48 delta 0 type 1 size 32 flags 1"}))
+        << starts;
+  }
 }
 
 TEST_F(AudioEngineTest, InjectedMidiCarriesItsTimeSinceTheBlockBegan) {
@@ -1110,8 +1163,10 @@ long PeakOfLast(const std::vector<long>& samples, std::size_t count) {
 }
 
 // The inputs stay open while the audio is stopped. What they receive meanwhile is not played late
-// when the audio starts again, but for what ends sound: a note held before the stop is released.
-TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlayedWhenItStartsAgain) {
+// when the audio starts again, but for what ends sound (a note held before the stop is released) and
+// the settings it leaves (the latest pressure and modulation).
+TEST_F(AudioEngineMidiTest,
+       WhatTheInputsReceiveWhileTheAudioIsStoppedComesToItsReleasesAndSettingsAtTheStart) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
   ASSERT_NE(StartWith(plugin.Path()), nullptr);
@@ -1170,7 +1225,9 @@ TEST_F(AudioEngineMidiTest, WhatTheInputsReceiveWhileTheAudioIsStoppedIsNotPlaye
     plugin.Clear();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
     EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 60 0 delta 0 type 1 size 32 flags 1",
-                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1"}))
+                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi d0 43 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi b0 1 64 delta 0 type 1 size 32 flags 1"}))
         << stop.stop;
   }
 }
@@ -1223,6 +1280,150 @@ TEST_F(AudioEngineMidiTest, TheInstrumentHearsTheReleaseThatFollowsAFloodAndNoth
     } else {
       EXPECT_LT(peak, 1L << 21) << c.what << ": the note sounds";  // below -60 dB
     }
+  }
+}
+
+// The player moves the pitch bend and modulation wheels and presses on the keys, then, while the audio
+// is stopped, lets everything spring back and plays a note. The plug-in hears the wheels and the
+// pressure back at rest at the start of the first block, and no note.
+TEST_F(AudioEngineMidiTest, WheelsAndPressureMovedBackWhileTheAudioIsStoppedArriveAtRestAtTheStart) {
+  Testing::RecordingPluginLibrary plugin;
+  plugin.Configure(0, 2, 2, 16);
+  ASSERT_NE(StartWith(plugin.Path()), nullptr);
+  keyboard.Play(0x7F00E0);
+  keyboard.Play(0x7F01B0);
+  keyboard.Play(0x0064D0);
+  plugin.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi").size(), 3u);
+
+  Info().StopDriver();
+  Settle();
+  keyboard.Play(0x643C90);
+  keyboard.Play(0x4000E0);
+  keyboard.Play(0x0001B0);
+  keyboard.Play(0x0000D0);
+  Info().StartDriver();
+  Settle();
+  plugin.Clear();
+  ASSERT_EQ(RunBlocksOnDriverThread(1), 1);
+  EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi e0 0 64 delta 0 type 1 size 32 flags 1",
+                                                            "midi b0 1 0 delta 0 type 1 size 32 flags 1",
+                                                            "midi d0 0 0 delta 0 type 1 size 32 flags 1"}));
+}
+
+// How alike two recordings are over their last count samples: their normalised correlation, 1 when
+// one is the other at another level.
+double Likeness(const std::vector<long>& a, const std::vector<long>& b, std::size_t count) {
+  double product = 0.0, energyA = 0.0, energyB = 0.0;
+  for (std::size_t i = 1; i <= std::min({count, a.size(), b.size()}); ++i) {
+    const double x = static_cast<double>(a[a.size() - i]);
+    const double y = static_cast<double>(b[b.size() - i]);
+    product += x * y;
+    energyA += x * x;
+    energyB += y * y;
+  }
+  return energyA > 0.0 && energyB > 0.0 ? product / std::sqrt(energyA * energyB) : 0.0;
+}
+
+// The pitch bend wheel where the player left it while the audio was stopped is where the instrument
+// plays the next note: a wheel that sprang back plays it as a note never bent, sample for sample.
+TEST_F(AudioEngineMidiTest, TheInstrumentPlaysTheNextNoteWhereTheBendWheelWasLeftWhileTheAudioWasStopped) {
+  const std::string instrument = Testing::PluginPath("zintara3");
+  if (GetFileAttributesA(instrument.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "zintara3.dll is not built";
+  const struct {
+    const char* what;
+    DWORD before;  // the wheel before the stop (0: not moved)
+    DWORD during;  // the wheel while the audio is stopped (0: not moved)
+    bool bent;     // the note is heard bent
+  } cases[] = {
+      {"bent up before the stop, back at rest during it", 0x7F00E0, 0x4000E0, false},
+      {"bent up during the stop", 0, 0x7F00E0, true},
+      {"bent up before the stop and left there", 0x7F00E0, 0, true},
+  };
+  // A note played after the start: the output of its first second.
+  const auto play = [&](DWORD before, DWORD during) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    EXPECT_NE(StartWith(instrument), nullptr);
+    if (before != 0) keyboard.Play(before);
+    EXPECT_EQ(RunBlocksOnDriverThread(1), 1);
+    Info().StopDriver();
+    Settle();
+    if (during != 0) keyboard.Play(during);
+    Info().StartDriver();
+    Settle();
+    keyboard.Play(0x7F3C90);
+    EXPECT_EQ(RunBlocksOnDriverThread(172), 172);
+    return asio.Output(0);
+  };
+  const std::vector<long> unbent = play(0, 0);
+  ASSERT_GT(PeakOfLast(unbent, 22050), 1L << 24) << "the note is not heard";
+  ASSERT_GT(Likeness(play(0, 0), unbent, 22050), 0.99) << "a note played twice alike sounds unlike";
+  for (const auto& c : cases) {
+    const double likeness = Likeness(play(c.before, c.during), unbent, 22050);
+    if (c.bent) {
+      EXPECT_LT(likeness, 0.5) << c.what << ": the note is not bent";
+    } else {
+      EXPECT_GT(likeness, 0.99) << c.what << ": the note is bent";
+    }
+  }
+}
+
+// A plug-in whose channel counts changed, to ones the host takes or refuses, and that then says in
+// every block that its latency changed (here in the events of each block, which the host gives it also
+// while it does not process it). While the GUI thread is kept from its events (a file dialog's modal
+// loop), however many blocks say it, one follow-up waits; once it is followed, the blocks that say it
+// again neither wake the GUI thread nor have the audio lock taken or a line logged.
+TEST_F(AudioEngineMidiTest, APluginSayingItsChannelsChangedInEveryBlockIsFollowedOnce) {
+  const struct {
+    int program;
+    const char* what;
+    const char* line;
+  } cases[] = {
+      {6, "four outputs", "Plugin changed its channels: 0 inputs, 4 outputs\n"},
+      {7, "a hundred outputs", "Plugin now has more than 64 inputs or outputs: it is not processed\n"},
+  };
+  constexpr int kBlocks = 20;
+  for (const auto& c : cases) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    IPlugin* record = StartWith(Testing::PluginPath("io_change_plugin"));
+    ASSERT_NE(record, nullptr) << c.what;
+    ASSERT_EQ(RunBlocksOnDriverThread(kMutedBlocks + 1), kMutedBlocks + 1) << c.what;
+    log.Clear();
+    std::atomic<int> followUps{0};
+    const boost::signals2::scoped_connection following =
+        logic->GetEngine()->Dispatch.connect([&followUps](Events::IEvent* event) {
+          if (dynamic_cast<Events::PluginChannelsChanged*>(event)) ++followUps;
+        });
+    // Blocks with a key pressed or let go in each; the GUI thread handles its events after each, or not.
+    const auto playBlocks = [&](bool guiThreadFree) {
+      for (int i = 0; i < kBlocks; ++i) {
+        keyboard.Play(i % 2 == 0 ? 0x643C90 : 0x003C80);
+        ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.what;
+        Sleep(5);  // time for the engine's relay thread to post what the block asked for
+        if (guiThreadFree) Settle();
+      }
+    };
+    record->SetPatch(c.program);  // said at once, on this thread, whose events now wait
+    playBlocks(false);
+    // The relay thread posts the follow-up when it gets its turn, which a busy machine may give late.
+    for (int i = 0; i < 10000 && followUps == 0; ++i) {
+      Sleep(1);
+      Settle();
+    }
+    EXPECT_EQ(followUps, 1) << c.what;
+    EXPECT_EQ(log.Count(c.line), 1) << c.what;
+
+    std::atomic<int> wakeUps{0};
+    const boost::signals2::scoped_connection counting = logic->CommandsPending.connect([&] { ++wakeUps; });
+    playBlocks(true);
+    EXPECT_EQ(wakeUps, 0) << c.what;
+    EXPECT_EQ(followUps, 1) << c.what;
+    EXPECT_EQ(log.Count(c.line), 1) << c.what;
+    EXPECT_FALSE(IdleWaitsForTheAudioLock(Audio(), *record)) << c.what;
   }
 }
 

@@ -21,8 +21,10 @@ class IMidiDriver {
   // next fetch of the same device. An invalid index gives no events.
   virtual void Fetch(int index, int& count, PackedMidiEvent*& events) = 0;
   // Drops what every device received since its last fetch, but for the messages that end sound
-  // (ReleasesNotes), which its next fetch hands over at the start of that block. For a new start of
-  // the audio: nothing played while no block ran sounds late, and no note is left hanging.
+  // (ReleasesNotes) and the latest value of each channel's controllers, program, pressure and bend
+  // (MidiChannelState), which its next fetch hands over at the start of that block. For a new start
+  // of the audio: nothing played while no block ran sounds late, no note is left hanging, and the
+  // instrument plays on as the wheels, pedals and knobs were left.
   virtual void DropStaleEvents() = 0;
   virtual ~IMidiDriver() = default;
 };

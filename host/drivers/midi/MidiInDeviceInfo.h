@@ -9,6 +9,7 @@
 
 #include "common/system/Timer.h"
 #include "common/system/threading/CriticalSection.h"
+#include "host/drivers/midi/MidiChannelState.h"
 #include "host/drivers/midi/PackedMidiEvent.h"
 
 namespace Ombix::Kelvane {
@@ -28,10 +29,13 @@ struct MidiInDeviceInfo {
   int currentHalf = 0;
   int counts[2] = {0, 0};
   PackedMidiEvent events[2][capacity] = {};
+  // The latest settings of the channels received since the last fetch, also those that a full half
+  // dropped: what a new start of the audio hands over.
+  MidiChannelState settings;
   Common::System::Timer* timer;
   double timeBase = 0.0;
   HMIDIIN handle = nullptr;
-  // Guards the halves, the counts and the time base between the callback and the fetch.
+  // Guards the halves, the counts, the settings and the time base between the callback and the fetch.
   Common::System::Threading::CriticalSection lock;
 };
 

@@ -36,6 +36,7 @@ PackedMidiEvent* Latest(PackedMidiEvent* first, PackedMidiEvent* last, Kind kind
 // stays the order of arrival.
 bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   ScopedLock hold(&device.lock);
+  device.settings.Take(word);
   PackedMidiEvent* const half = device.events[device.currentHalf];
   int& count = device.counts[device.currentHalf];
   if (count < MidiInDeviceInfo::capacity) {
@@ -58,6 +59,7 @@ void ClearHalves(MidiInDeviceInfo& device) {
   device.open = false;
   device.currentHalf = 0;
   device.counts[0] = device.counts[1] = 0;
+  device.settings.Clear();
 }
 
 }  // namespace
@@ -141,19 +143,17 @@ void WinMidiDriver::Fetch(int index, int& count, PackedMidiEvent*& events) {
   count = device.counts[device.currentHalf];
   device.currentHalf = 1 - device.currentHalf;
   device.counts[device.currentHalf] = 0;
+  device.settings.Clear();
 }
 
 void WinMidiDriver::DropStaleEvents() {
   for (auto& device : m_devices) {
     ScopedLock hold(&device->lock);
-    PackedMidiEvent* const half = device->events[device->currentHalf];
     int& count = device->counts[device->currentHalf];
-    PackedMidiEvent* const kept =
-        std::remove_if(half, half + count, [](PackedMidiEvent word) { return !ReleasesNotes(word); });
-    // Late as they are, they take effect at the start of the next block.
-    std::transform(half, kept, half,
-                   [](PackedMidiEvent word) { return PackMidiEvent(static_cast<std::uint32_t>(word), 0); });
-    count = static_cast<int>(kept - half);
+    // The settings stay until a block fetches them: a start that no block follows (the driver
+    // stopped again at once) hands them over at the next start.
+    count = device->settings.RewriteForRestart(device->events[device->currentHalf], count,
+                                               MidiInDeviceInfo::capacity);
     device->timeBase = m_timer.ElapsedMs();
   }
 }

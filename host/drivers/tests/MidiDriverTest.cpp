@@ -185,8 +185,8 @@ TEST_F(MidiDriverTest, AFullHalfKeepsWhatEndsSoundInPlaceOfItsLatestControllerOr
 }
 
 // While no block runs, a device's half fills with what is played meanwhile; at the next start only
-// what ends sound is handed over, at the start of the first block.
-TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAtTheStartOfTheBlock) {
+// what ends sound and the latest settings it leaves are handed over, at the start of the first block.
+TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAndTheLatestSettingsAtTheStartOfTheBlock) {
   Make({"Keys", "Pads"});
   input.Send(0, 0x7F3C90);
   FetchAll(*driver, 0);
@@ -197,7 +197,7 @@ TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAtTheStartOfTheBlock
   input.Send(0, 0x003E80);
   input.Send(1, 0x4001B1);
   input.Send(1, 0x7F40B1);  // the sustain pedal put down and let up
-  input.Send(1, 0x0500C1);
+  input.Send(1, 0x0005C1);
   input.Send(1, 0x0040B1);
   input.Send(1, 0x007BB1);
   Sleep(1000);
@@ -205,18 +205,136 @@ TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAtTheStartOfTheBlock
   input.Send(0, 0x644090);  // played after the new start
 
   const std::vector<PackedMidiEvent> keys = FetchAll(*driver, 2);
-  ASSERT_EQ(keys.size(), 3u);
-  EXPECT_EQ(keys[0], 0x003C80u);
-  EXPECT_EQ(keys[1], 0x003E80u);
-  EXPECT_EQ(keys[2] & 0xFFFFFF, 0x644090u);
-  EXPECT_LT(keys[2] >> 32, 500000u) << "stamped with its time since the new start";
-  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x0040B1, 0x007BB1}));
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(std::vector<PackedMidiEvent>(keys.begin(), keys.begin() + 3),
+            (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x002BD0}))
+      << "the releases, then the latest pressure, though the half was full long before it came";
+  EXPECT_EQ(keys[3] & 0xFFFFFF, 0x644090u);
+  EXPECT_LT(keys[3] >> 32, 500000u) << "stamped with its time since the new start";
+  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x007BB1, 0x4001B1, 0x0005C1, 0x0040B1}));
   const std::vector<PackedMidiEvent> all = FetchAll(*driver, 0);
-  ASSERT_EQ(all.size(), 5u);
-  EXPECT_EQ(std::vector<PackedMidiEvent>(all.begin(), all.begin() + 4),
-            (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x0040B1, 0x007BB1}));
-  EXPECT_EQ(all[4] & 0xFFFFFF, 0x644090u);
+  ASSERT_EQ(all.size(), 8u);
+  EXPECT_EQ(
+      std::vector<PackedMidiEvent>(all.begin(), all.begin() + 7),
+      (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x007BB1, 0x002BD0, 0x4001B1, 0x0005C1, 0x0040B1}));
+  EXPECT_EQ(all[7] & 0xFFFFFF, 0x644090u);
   EXPECT_TRUE(FetchAll(*driver, 1).empty());
+}
+
+// What is played on one input while no block runs, and what the next start hands over.
+struct StopCase {
+  const char* what;
+  std::vector<DWORD> played;
+  std::vector<PackedMidiEvent> handedOver;
+};
+
+std::vector<DWORD> Flood(DWORD first, int count) {
+  std::vector<DWORD> words;
+  for (int i = 0; i < count; ++i) words.push_back(first + (static_cast<DWORD>(i % 128) << 16));
+  return words;
+}
+
+TEST_F(MidiDriverTest, ANewStartHandsOverEachChannelsLatestSettingsAfterTheReleases) {
+  const StopCase cases[] = {
+      {"nothing played", {}, {}},
+      {"the wheels and the pressure moved and back at rest, a note played and released",
+       {0x7F00E0, 0x7F01B0, 0x0064D0, 0x643C90, 0x4000E0, 0x0001B0, 0x0000D0, 0x003C80},
+       {0x003C80, 0x4000E0, 0x0001B0, 0x0000D0}},
+      {"a note played and held", {0x643C90}, {}},
+      {"a volume moved away and back: its latest value", {0x6407B0, 0x7F07B0, 0x6407B0}, {0x6407B0}},
+      {"a flood of a thousand modulation values: the latest", Flood(0x0001B0, 1000), {0x6701B0}},
+      {"every kind of setting, each in the order in which it came",
+       {0x1200E0, 0x0030D0, 0x400AB0, 0x0005C0, 0x0120B0, 0x0200B0, 0x0507B0, 0x0501B0},
+       {0x1200E0, 0x0030D0, 0x400AB0, 0x0005C0, 0x0120B0, 0x0200B0, 0x0507B0, 0x0501B0}},
+      {"the channels mixed in the order in which their settings came",
+       {0x7F00E3, 0x6407B0, 0x0003CF, 0x5007B3},
+       {0x7F00E3, 0x6407B0, 0x0003CF, 0x5007B3}},
+      {"a knob turned, then a program chosen: the program, which sets every knob, comes last",
+       {0x404AB0, 0x0003C0},
+       {0x404AB0, 0x0003C0}},
+      {"a program chosen, then a bank selected: the bank comes after it, for the next program",
+       {0x0003C0, 0x0100B0},
+       {0x0003C0, 0x0100B0}},
+      {"a knob turned on a higher channel, then on a lower one: the lower one's, the latest, comes last",
+       {0x0A4AB1, 0x7F4AB0},
+       {0x0A4AB1, 0x7F4AB0}},
+      {"a knob turned, then another, then the first again: the first comes last",
+       {0x1001B0, 0x2002B0, 0x3001B0},
+       {0x2002B0, 0x3001B0}},
+      {"a sustain pedal let up and put down again: let up first, which ends what it held, then down",
+       {0x003C80, 0x0040B0, 0x7F40B0},
+       {0x003C80, 0x0040B0, 0x7F40B0}},
+      {"a sostenuto pedal let up and put down again", {0x0042B0, 0x7F42B0}, {0x0042B0, 0x7F42B0}},
+      {"a sustain pedal pumped: its latest let-up, then its latest value",
+       {0x7F40B0, 0x2040B0, 0x0040B0, 0x6040B0, 0x1040B0, 0x7F40B0, 0x7040B0},
+       {0x1040B0, 0x7040B0}},
+      {"a sustain pedal let up before a Reset All Controllers, which lets it up itself",
+       {0x0040B0, 0x0079B0, 0x7F40B0},
+       {0x0079B0, 0x7F40B0}},
+      {"a sostenuto pedal let up", {0x7F42B0, 0x0042B0}, {0x0042B0}},
+      {"Reset All Controllers forgets what it resets of what came before it, on its channel",
+       {0x7F00E0, 0x6401B0, 0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0},
+       {0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0}},
+      {"All Sound Off and All Notes Off in their order among the note-offs, the other channel-mode "
+       "messages dropped",
+       {0x003C80, 0x0078B0, 0x007CB0, 0x7F7AB0, 0x007BB0, 0x003D90},
+       {0x003C80, 0x0078B0, 0x007BB0, 0x003D90}},
+      {"a parameter set by number is not replayed", {0x0065B0, 0x0064B0, 0x0C06B0, 0x0026B0, 0x0060B0}, {}},
+      {"polyphonic pressure is dropped with its notes", {0x643C90, 0x403CA0}, {}},
+  };
+  // Started once, or twice with no block between: the second start rewrites what the first one did.
+  for (const int starts : {1, 2}) {
+    for (const StopCase& c : cases) {
+      driver.reset();
+      input.devices.clear();
+      Make({"Keys"});
+      input.Send(0, 0x7F3C90);
+      FetchAll(*driver, 0);
+      FetchAll(*driver, 2);
+      for (const DWORD word : c.played) input.Send(0, word);
+      for (int i = 0; i < starts; ++i) driver->DropStaleEvents();
+      EXPECT_EQ(FetchAll(*driver, 2), c.handedOver) << c.what << ", starts: " << starts;
+      EXPECT_EQ(FetchAll(*driver, 0), c.handedOver) << c.what << ", All, starts: " << starts;
+    }
+  }
+}
+
+// The audio may stop again before the first block of a start (a driver that fails to start, a reset
+// requested at once): what the start would have handed over waits for the next one. What a block
+// has fetched is not handed over again.
+TEST_F(MidiDriverTest, EachSettingIsHandedOverOnceHoweverOftenTheAudioStarts) {
+  Make({"Keys"});
+  input.Send(0, 0x7F00E0);
+  input.Send(0, 0x003C80);
+  driver->DropStaleEvents();
+  input.Send(0, 0x6407B0);  // after the start, before its first block
+  driver->DropStaleEvents();
+  EXPECT_EQ(FetchAll(*driver, 2), (std::vector<PackedMidiEvent>{0x003C80, 0x7F00E0, 0x6407B0}));
+  driver->DropStaleEvents();
+  EXPECT_TRUE(FetchAll(*driver, 2).empty());
+  input.Send(0, 0x2001B0);
+  FetchAll(*driver, 2);
+  driver->DropStaleEvents();
+  EXPECT_TRUE(FetchAll(*driver, 2).empty()) << "a setting a block took is not taken again";
+}
+
+// Settings of every channel after a half of releases: the releases first, then the settings as far as
+// they fit, with one warning for each device that had too many (All and Keys).
+TEST_F(MidiDriverTest, ANewStartWhoseSettingsDoNotFitHandsOverTheReleasesAndWarns) {
+  Make({"Keys"});
+  for (int i = 0; i < 250; ++i) input.Send(0, 0x000080 | (i % 128) << 8);
+  for (DWORD channel = 0; channel < 16; ++channel) {
+    for (DWORD controller = 1; controller <= 10; ++controller)
+      input.Send(0, 0x400000 | controller << 8 | 0xB0 | channel);
+  }
+  log.Clear();
+  driver->DropStaleEvents();
+  EXPECT_EQ(log.Count("MIDI buffer overflow!"), 2);
+  const std::vector<PackedMidiEvent> events = FetchAll(*driver, 2);
+  ASSERT_EQ(events.size(), 256u);
+  EXPECT_EQ(events[249], 0x007980u);
+  EXPECT_EQ(events[250], 0x4001B0u);
+  EXPECT_EQ(events[255], 0x4007B0u) << "controller 6 sets a parameter by number: not kept";
 }
 
 TEST_F(MidiDriverTest, FetchesAlternateBetweenTwoHalves) {

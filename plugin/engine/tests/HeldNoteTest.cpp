@@ -23,17 +23,25 @@ constexpr unsigned char controller = 0xB0;
 constexpr unsigned char key = 60;
 constexpr float silence = 1e-4f;
 
+constexpr float programVolume = -1.0f;  // the program's own Volume
+
 class HeldNoteTest : public ZintaraFixture {
  protected:
   // A fresh effect at 44.1 kHz in blocks of 512 frames, on program 0 without its delay (whose echoes
-  // would outlast the note), its key held.
-  void holdKey() {
+  // would outlast the note), its key held; at the given Volume from the start.
+  void holdKey(float volume = programVolume) {
     openPlugin();
     host->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     host->dispatch(effSetBlockSize, 0, blockSize);
     host->dispatch(effMainsChanged, 0, 1);
     host->dispatch(effSetProgram, 0, 0);
     host->setParameter(delaySendParameter, 0.0f);
+    if (volume != programVolume) {
+      host->setParameter(volumeParameter, volume);
+      // Suspended and resumed, so that the smoothed Volume starts there too.
+      host->dispatch(effMainsChanged, 0, 0);
+      host->dispatch(effMainsChanged, 0, 1);
+    }
     host->sendMidi({{noteOn, key, 127}});
   }
 
@@ -124,6 +132,25 @@ TEST_F(HeldNoteTest, ANoteHeldThroughAFadeToSilencePastTheSleepMarkSoundsAgainWh
       render(blockSize);
     }
     EXPECT_GT(render(sampleRate), 0.5f * heard) << road.what << ": the note stays silent";
+  }
+}
+
+// A note held at Volume 0 from its start is quiet, and the engine falls asleep five seconds after the
+// note began. The Volume comes back shortly before that mark, and the sound it makes rises slowly past
+// the level the silence detector hears: the change puts the sleep off as a new note does, however close
+// to the mark it comes, and the note is heard.
+TEST_F(HeldNoteTest, AVolumeThatComesBackJustBeforeTheSleepMarkBringsAHeldNoteBack) {
+  constexpr int32_t sleepMark = 5 * sampleRate;  // quiet frames from the note's start
+  const int32_t offsetsMs[] = {0, 1, 2, 5, 10, 20, 40, 70, 100};
+  holdKey();
+  const float volume = host->getParameter(volumeParameter);
+  const float heard = render(sampleRate);
+  ASSERT_GT(heard, 0.01f);
+  for (const int32_t offsetMs : offsetsMs) {
+    holdKey(0.0f);
+    render(sleepMark - offsetMs * sampleRate / 1000);
+    host->setParameter(volumeParameter, volume);
+    EXPECT_GT(render(sampleRate), 0.5f * heard) << offsetMs << " ms before the mark: the note stays silent";
   }
 }
 

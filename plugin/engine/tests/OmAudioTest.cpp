@@ -156,9 +156,9 @@ TEST_F(OmAudioTest, AllNotesOffReleasesEveryKey) {
   EXPECT_FALSE(effect->sleeping);
 }
 
-// A value that changes while a key is held wakes the sleeping engine: the note that a Volume at 0 kept
-// quiet may be heard again. The same value sent again, as hosts do at every block of an automation
-// lane, or any value while no key is held, leaves the engine asleep.
+// A value that changes while a key is held wakes the sleeping engine at its next block: the note that
+// a Volume at 0 kept quiet may be heard again. The same value sent again, as hosts do at every block of
+// an automation lane, or any value while no key is held, leaves the engine asleep.
 TEST_F(OmAudioTest, OnlyAValueThatChangesWhileAKeyIsHeldWakesTheEngine) {
   const float volume = effect->getParameter(ParameterIndex::Volume);
   struct Case {
@@ -172,13 +172,18 @@ TEST_F(OmAudioTest, OnlyAValueThatChangesWhileAKeyIsHeldWakesTheEngine) {
       {"the same value, key held", true, volume, false},
       {"a new value, no key held", false, volume / 2.0f, false},
   };
+  std::vector<float> left(64);
+  std::vector<float> right(64);
+  float* outputs[2] = {left.data(), right.data()};
   for (const Case& c : cases) {
     effect->setParameter(ParameterIndex::Volume, volume);
     midi(c.keyHeld ? 0x90 : 0x80, 60, 100);
+    effect->processReplacing(nullptr, outputs, 64);
     effect->sleeping = true;
     effect->setParameter(ParameterIndex::Volume, c.value);
-    EXPECT_EQ(effect->sleeping, !c.wakes) << c.what;
     EXPECT_EQ(effect->getParameter(ParameterIndex::Volume), c.value) << c.what;
+    effect->processReplacing(nullptr, outputs, 64);
+    EXPECT_EQ(effect->sleeping.load(), !c.wakes) << c.what;
   }
 }
 
