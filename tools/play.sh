@@ -36,8 +36,9 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 # window is: shown, minimised or on another workspace. A window that is no question (the audio
 # settings, a file dialog) closes on the request instead, and leaves the frame: the request goes
 # out again every second or two until the program has closed. A question keeps its program from
-# closing and takes no notice of the requests: the next Ctrl+C asks again, the third ends the
-# program at once. A TERM asks as a Ctrl+C does. A TERM, a closed terminal or a closed output
+# closing and takes no notice of the request: then no more go out, so that the answer decides, also
+# about the dialog that it may open; the next Ctrl+C asks again, the third ends the program at
+# once. A TERM asks as a Ctrl+C does. A TERM, a closed terminal or a closed output
 # (noticed on the next message) may leave nobody to answer or to press Ctrl+C again: the program is
 # ended at once when it has not closed close_patience seconds after the first request. It then
 # waits for an answer, or for its plug-in to close, which it asks once it has saved its settings.
@@ -47,16 +48,23 @@ close_patience=10
 close_requests=0
 close_deadline=
 next_request=
+asked=  # the windows that the last request went to
 request_close() {
+  local status=0
   # A display that has stopped answering (a hung SSH forwarding) does not hold the script up.
-  timeout 5 python3 "$root/tools/ask-to-close.py" "$program" || true
-  # SECONDS counts whole seconds: the next one goes out one to two seconds later.
-  next_request=$((SECONDS + 2))
+  asked=$(timeout 5 python3 "$root/tools/ask-to-close.py" "$program" $asked) || status=$?
+  if [ "$status" -eq 3 ]; then
+    next_request=  # taken no notice of: a question waits for its answer
+  else
+    # SECONDS counts whole seconds: the next one goes out one to two seconds later.
+    next_request=$((SECONDS + 2))
+  fi
 }
 ask_to_close() {
   close_requests=$((close_requests + 1))
   if [ "$close_requests" -lt 3 ]; then
     say "play.sh: asking quillam to close (a third Ctrl+C ends it at once)"
+    asked=
     request_close
   else
     kill -9 "$program" 2>/dev/null || true
@@ -89,13 +97,13 @@ program_runs() {
 # and once there is a deadline, waits no longer than that: then it is ended.
 status=
 while [ -z "$status" ]; do
-  while [ -n "$next_request" ] && program_runs; do
+  while [ -n "$next_request$close_deadline" ] && program_runs; do
     if [ -n "$close_deadline" ] && [ "$SECONDS" -ge "$close_deadline" ]; then
       say "play.sh: quillam did not close within $close_patience s; ending it"
       kill -9 "$program" 2>/dev/null || true
       break
     fi
-    [ "$SECONDS" -lt "$next_request" ] || request_close
+    [ -z "$next_request" ] || [ "$SECONDS" -lt "$next_request" ] || request_close
     sleep 0.1 || true
   done
   interrupted=no

@@ -21,6 +21,8 @@
 # minimised, and while its audio settings are open. Checks that 20 s after the ending at the most the
 # program has closed as its quit does (it saved Quillam.cfg again, and its log shows the plug-in
 # disposed, or the program waiting for the slow one) and nothing that the command started still runs.
+# On the same desktop, a run of the playing part without the plug-in, which asks whether to exit
+# after a Ctrl+C, checks that the question's answer decides (see question).
 # Ended itself, the check ends what it started.
 # A last run names a display that is not there: the command ends at once, non-zero, names the
 # display and starts nothing.
@@ -321,6 +323,47 @@ in_terminal() {  # name, output, display, what the user does first, how, text on
   start_in_terminal "$1" "$2" "$3" && stop_in_terminal "$4" "$5" "$6" "$7"
 }
 
+# Answers the question of the title given (a pattern) with the key given, as a user does.
+answer() {  # title, key
+  local window
+  window=$(on_desktop xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+  [ -n "$window" ] && on_desktop timeout 10 xdotool windowactivate --sync "$window" key "$2"
+}
+
+# The run command on the check's desktop with no plug-in beside the program, which says so, offers
+# the file dialog and, when that is cancelled, asks whether to exit. A Ctrl+C closes what asks nothing
+# in the program's place until the question comes; its answer decides: a No, given after the user has
+# read the question, leaves the file dialog that it opens to the user; after the next Ctrl+C a Yes ends
+# the program, its settings saved.
+question() {
+  start_play question -u QZ_WINEPREFIX DISPLAY="$desktop"
+  if ! wait_for_log "not found" "$group" || ! wait_until 20 window_shows "Plugin not found"; then
+    fail "the program did not say that its plug-in is not there"
+  else
+    kill -INT -- "-$group"
+    if ! wait_until 20 window_shows 'Exit\?'; then
+      fail "the program did not ask whether to exit within 20 s of the Ctrl+C"
+    else
+      sleep 10  # the user reads the question, well after it has taken no notice of a request
+      if answer 'Exit\?' alt+n && wait_until 20 window_shows "Choose a plugin to open"; then
+        sleep 5
+        window_shows "Choose a plugin to open" ||
+          fail "the file dialog that the answer No opened was closed; the program asks whether to exit again"
+      else
+        fail "the answer No did not open the file dialog"
+      fi
+      rm -f "$folder/Quillam.cfg"
+      kill -INT -- "-$group"
+      wait_until 20 window_shows 'Exit\?' && answer 'Exit\?' alt+y ||
+        fail "the second Ctrl+C did not lead to the question whether to exit, or it could not be answered"
+    fi
+  fi
+  end_play 20
+  [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings when the answer Yes ended it"
+  check_nothing_left
+  [ "$failures" -eq 0 ] || cat "$work/$run.txt"
+}
+
 up="<= PluginSizeChanged"
 disposed="=> DisposePlugin"
 start_desktop || desktop=
@@ -336,6 +379,9 @@ in_terminal term      tee      ""         nothing  term   "$up" "$disposed"
 if [ -n "$desktop" ]; then
   in_terminal minimised terminal "$desktop" minimise hangup "$up" "$disposed"
   in_terminal settings  terminal "$desktop" settings hangup "$up" "$disposed"
+  rm "$folder/zintara3.dll"
+  question
+  cp "$1/zintara3.dll" "$folder/"
 fi
 stop_desktop
 # The terminal closed while the plug-in takes longer to close than the command waits (it takes a
