@@ -18,6 +18,7 @@
 
 #include "LogCapture.h"
 #include "Watchdog.h"
+#include "common/system/sockets/SocketWatch.h"
 #include "common/system/sockets/TcpServerSocket.h"
 
 namespace Common::System::Sockets {
@@ -250,6 +251,54 @@ TEST_F(TcpServerSocketTest, ClosingWhileClientsAreConnectedEndsEveryConnection) 
   for (auto& client : clients) EXPECT_TRUE(client->SeesEnd());
   EXPECT_FALSE(server.Send(0, std::string("x")));
   EXPECT_FALSE(TestClient(port).Connected());
+}
+
+// Milliseconds that a Close of a listening server takes once its listener has just gone back to
+// waiting for clients.
+double MillisecondsToClose() {
+  RecordingServer server;
+  EXPECT_TRUE(server.Open(kLoopback, 0));
+  // A client that the listener turns away sees its end just before the listener waits again.
+  server.acceptClients = false;
+  EXPECT_TRUE(TestClient(server.Port()).SeesEnd());
+  const auto begin = std::chrono::steady_clock::now();
+  server.Close();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+TEST(TcpServerSocket, CloseOfAListeningServerReturnsAtOnce) {
+  // The median of several Closes, so that a thread that a busy machine keeps waiting now and then
+  // counts for nothing. A few milliseconds here on a quiet machine; the bound leaves room for the
+  // threads' ends on a busy one. A Close that waits until the listener looks for the stop by itself,
+  // a tenth of a second at a time, takes longer than the bound.
+  constexpr int kRounds = 7;
+  constexpr double kPromptMs = 75;
+  std::vector<double> closes;
+  for (int round = 0; round < kRounds; ++round) closes.push_back(MillisecondsToClose());
+  const auto median = closes.begin() + kRounds / 2;
+  std::nth_element(closes.begin(), median, closes.end());
+  EXPECT_LT(*median, kPromptMs) << "the median Close took " << *median << " ms";
+}
+
+TEST(TcpServerSocket, CloseWhileClientsKeepConnectingReturnsAndEndsEveryOne) {
+  RecordingServer server;
+  ASSERT_TRUE(server.Open(kLoopback, 0));
+  std::atomic<bool> closed{false};
+  std::vector<std::unique_ptr<TestClient>> clients;
+  // Until after the Close, so that clients come at every moment of it; one at a time, as the listener
+  // takes them, since a client that finds its backlog full tries again only a second later.
+  std::thread connecting([&, port = server.Port()] {
+    while (!closed) {
+      clients.push_back(std::make_unique<TestClient>(port));
+      while (!closed && server.Connected().size() < clients.size()) Sleep(1);
+    }
+  });
+  EXPECT_TRUE(server.WaitForConnections(3));
+  Testing::FinishesWithoutDeadlock([&] { server.Close(); }, kPatience);
+  closed = true;
+  connecting.join();
+  // Whether accepted, waiting to be or not let in at all: none is left connected.
+  for (auto& client : clients) EXPECT_TRUE(!client->Connected() || client->SeesEnd());
 }
 
 TEST_F(TcpServerSocketTest, OpensAgainAfterClosingAndNumbersFromZero) {
@@ -723,7 +772,7 @@ class FailingServer : public RecordingServer {
   std::atomic<bool> failSwitches{false};
 
  protected:
-  SocketWait WaitForClient(std::uintptr_t listening, int milliseconds) override {
+  SocketWait WaitForClient(SocketWatch& listening, int milliseconds) override {
     if (!failWaits) return RecordingServer::WaitForClient(listening, milliseconds);
     WSASetLastError(WSAENETDOWN);
     return SocketWait::Failed;
