@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -146,7 +147,7 @@ bool Eventually(const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + kPatience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(10);
+    Sleep(1);
   }
   return true;
 }
@@ -678,18 +679,68 @@ class StartingLine {
   int waiting_;
 };
 
+// A thread of the test's own that runs the tasks it is given, one at a time, each at once: rounds that
+// use it spend their time on the server rather than on starting threads.
+class TaskThread {
+ public:
+  TaskThread() : thread_([this] { RunTasks(); }) {}
+  TaskThread(const TaskThread&) = delete;
+  TaskThread& operator=(const TaskThread&) = delete;
+  ~TaskThread() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      ending_ = true;
+    }
+    given_.notify_one();
+    thread_.join();
+  }
+
+  // Runs task on the thread, once the task given before has returned; the future has its result.
+  std::future<bool> Run(std::function<bool()> task) {
+    std::packaged_task<bool()> packaged(std::move(task));
+    auto result = packaged.get_future();
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      tasks_.push_back(std::move(packaged));
+    }
+    given_.notify_one();
+    return result;
+  }
+
+ private:
+  void RunTasks() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+      given_.wait(hold, [this] { return ending_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;  // ending, with every task run
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      hold.unlock();
+      task();
+      hold.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable given_;
+  std::deque<std::packaged_task<bool()>> tasks_;
+  bool ending_ = false;
+  std::thread thread_;  // the last member: it starts once the others are there
+};
+
 TEST_F(TcpServerSocketTest, TwoThreadsOpeningAtOnceBothReturnAndTheLastOneWins) {
-  // Hundreds of rounds: two Opens meet in the order that matters only now and then.
+  // Hundreds of rounds: two Opens meet in the order that matters only now and then. One of them runs
+  // on this thread, the other on a thread that lasts for every round.
+  TaskThread other;
   OpenAtOnceForRounds(server, 200, [&] {
     StartingLine line(2);
     const auto open = [&] {
       line.Arrive();
       return server.Open(kLoopback, 0);
     };
-    auto first = std::async(std::launch::async, open);
-    auto second = std::async(std::launch::async, open);
+    auto first = other.Run(open);
+    const bool secondOpened = open();
     const bool firstOpened = first.get();
-    const bool secondOpened = second.get();
     // The one that opened last has ended whatever the other opened; a Close under way fails an Open.
     EXPECT_TRUE(firstOpened || secondOpened);
   });
