@@ -821,12 +821,17 @@ class FailingServer : public RecordingServer {
 
   std::atomic<bool> failWaits{false};
   std::atomic<bool> failSwitches{false};
+  // Every notice of a client is lost, as a system may lose one.
+  std::atomic<bool> loseNotices{false};
 
  protected:
   SocketWait WaitForClient(SocketWatch& listening, int milliseconds) override {
-    if (!failWaits) return RecordingServer::WaitForClient(listening, milliseconds);
-    WSASetLastError(WSAENETDOWN);
-    return SocketWait::Failed;
+    if (failWaits) {
+      WSASetLastError(WSAENETDOWN);
+      return SocketWait::Failed;
+    }
+    const SocketWait wait = RecordingServer::WaitForClient(listening, milliseconds);
+    return loseNotices && wait == SocketWait::Ready ? SocketWait::TimedOut : wait;
   }
   bool SwitchToNonBlocking(std::uintptr_t socket) override {
     if (!failSwitches) return RecordingServer::SwitchToNonBlocking(socket);
@@ -866,6 +871,17 @@ TEST(TcpServerSocket, AClientWhoseSocketCannotBeMadeNonBlockingIsClosedAtOnce) {
   EXPECT_EQ(server.Connected(), (std::vector<int>{0}));  // the client turned away took no number
   taken.Send("x");
   EXPECT_TRUE(server.WaitForBytes(0, 1));
+}
+
+TEST(TcpServerSocket, ClientsThatComeWithoutANoticeAreAcceptedAllTheSame) {
+  FailingServer server;
+  ASSERT_TRUE(server.Open(kLoopback, 0));
+  server.loseNotices = true;
+  TestClient first(server.Port());
+  TestClient second(server.Port());
+  ASSERT_TRUE(server.WaitForConnections(2));
+  second.Send("x");
+  EXPECT_TRUE(server.WaitForBytes(1, 1));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ using Threading::ScopedLock;
 
 namespace {
 
-// How often the listener deletes what has ended while no client comes. A stop wakes it at once.
-constexpr int kHousekeepingMs = 100;
+// The listener's tick: how often, while no client comes, it deletes what has ended and looks for a
+// client that came without a notice. A client's notice or a stop wakes it at once.
+constexpr int kTickMs = 100;
 
 // Every thread's slot for the server whose listener or client connection runs on it, if any.
 const DWORD servedByThisThread = TlsAlloc();
@@ -141,10 +142,11 @@ int TcpServerSocket::ListenLoop(Listener& listener) {
   while (!listener.IsStopping() && error == 0) {
     if (listen(listening, 4) == SOCKET_ERROR) {
       error = WSAGetLastError();
-    } else if (const SocketWait wait = WaitForClient(listener.Watch(), kHousekeepingMs);
-               wait == SocketWait::Failed) {
+    } else if (const SocketWait wait = WaitForClient(listener.Watch(), kTickMs); wait == SocketWait::Failed) {
       error = WSAGetLastError();
-    } else if (wait == SocketWait::Ready) {
+    } else if (wait != SocketWait::Stopped) {
+      // Also at a tick: where an accept that finds no client leaves the notice of the next one off
+      // until an accept succeeds (Wine does), a client can come without a notice.
       error = AcceptWaitingClients(listener);
     }
     // Also while nobody connects: a client that left has its socket closed soon, and a listener
