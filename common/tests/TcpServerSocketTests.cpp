@@ -254,14 +254,40 @@ TEST_F(TcpServerSocketTest, ClosingWhileClientsAreConnectedEndsEveryConnection) 
   EXPECT_FALSE(TestClient(port).Connected());
 }
 
-// Milliseconds that a Close of a listening server takes once its listener has just gone back to
-// waiting for clients.
+// A server whose listener, once it waits for clients, waits far longer than its own tick between
+// looks at whether it was stopped: only a wake ends that wait in time.
+class LongWaitingServer : public RecordingServer {
+ public:
+  static constexpr int kWaitMs = 5000;
+
+  LongWaitingServer() : waiting_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~LongWaitingServer() override {
+    Close();
+    CloseHandle(waiting_);
+  }
+
+  // True once the listener has begun its wait, and a little later, so that it is well inside it.
+  bool WaitUntilListenerWaits() {
+    if (WaitForSingleObject(waiting_, 20000) != WAIT_OBJECT_0) return false;
+    Sleep(20);
+    return true;
+  }
+
+ protected:
+  SocketWait WaitForClient(SocketWatch& listening, int) override {
+    SetEvent(waiting_);
+    return RecordingServer::WaitForClient(listening, kWaitMs);
+  }
+
+ private:
+  HANDLE waiting_;
+};
+
+// Milliseconds that a Close takes while the listener of the open server waits for clients.
 double MillisecondsToClose() {
-  RecordingServer server;
+  LongWaitingServer server;
   EXPECT_TRUE(server.Open(kLoopback, 0));
-  // A client that the listener turns away sees its end just before the listener waits again.
-  server.acceptClients = false;
-  EXPECT_TRUE(TestClient(server.Port()).SeesEnd());
+  EXPECT_TRUE(server.WaitUntilListenerWaits());
   const auto begin = std::chrono::steady_clock::now();
   server.Close();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -270,8 +296,8 @@ double MillisecondsToClose() {
 TEST(TcpServerSocket, CloseOfAListeningServerReturnsAtOnce) {
   // The median of several Closes, so that a thread that a busy machine keeps waiting now and then
   // counts for nothing. A few milliseconds here on a quiet machine; the bound leaves room for the
-  // threads' ends on a busy one. A Close that waits until the listener looks for the stop by itself,
-  // a tenth of a second at a time, takes longer than the bound.
+  // thread's end on a busy one, and a Close that waits until the listener's wait ends by itself takes
+  // seconds.
   constexpr int kRounds = 7;
   constexpr double kPromptMs = 75;
   std::vector<double> closes;
