@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "LogCapture.h"
 #include "Watchdog.h"
+#include "common/system/sockets/SocketWatch.h"
 #include "common/system/sockets/TcpServerSocket.h"
 
 namespace Common::System::Sockets {
@@ -145,7 +147,7 @@ bool Eventually(const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + kPatience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(10);
+    Sleep(1);
   }
   return true;
 }
@@ -250,6 +252,80 @@ TEST_F(TcpServerSocketTest, ClosingWhileClientsAreConnectedEndsEveryConnection) 
   for (auto& client : clients) EXPECT_TRUE(client->SeesEnd());
   EXPECT_FALSE(server.Send(0, std::string("x")));
   EXPECT_FALSE(TestClient(port).Connected());
+}
+
+// A server whose listener, once it waits for clients, waits far longer than its own tick between
+// looks at whether it was stopped: only a wake ends that wait in time.
+class LongWaitingServer : public RecordingServer {
+ public:
+  static constexpr int kWaitMs = 5000;
+
+  LongWaitingServer() : waiting_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~LongWaitingServer() override {
+    Close();
+    CloseHandle(waiting_);
+  }
+
+  // True once the listener has begun its wait, and a little later, so that it is well inside it.
+  bool WaitUntilListenerWaits() {
+    if (WaitForSingleObject(waiting_, 20000) != WAIT_OBJECT_0) return false;
+    Sleep(20);
+    return true;
+  }
+
+ protected:
+  SocketWait WaitForClient(SocketWatch& listening, int) override {
+    SetEvent(waiting_);
+    return RecordingServer::WaitForClient(listening, kWaitMs);
+  }
+
+ private:
+  HANDLE waiting_;
+};
+
+// Milliseconds that a Close takes while the listener of the open server waits for clients.
+double MillisecondsToClose() {
+  LongWaitingServer server;
+  EXPECT_TRUE(server.Open(kLoopback, 0));
+  EXPECT_TRUE(server.WaitUntilListenerWaits());
+  const auto begin = std::chrono::steady_clock::now();
+  server.Close();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+TEST(TcpServerSocket, CloseOfAListeningServerReturnsAtOnce) {
+  // The median of several Closes, so that a thread that a busy machine keeps waiting now and then
+  // counts for nothing. A few milliseconds here on a quiet machine; the bound leaves room for the
+  // thread's end on a busy one, and a Close that waits until the listener's wait ends by itself takes
+  // seconds.
+  constexpr int kRounds = 7;
+  constexpr double kPromptMs = 75;
+  std::vector<double> closes;
+  for (int round = 0; round < kRounds; ++round) closes.push_back(MillisecondsToClose());
+  const auto median = closes.begin() + kRounds / 2;
+  std::nth_element(closes.begin(), median, closes.end());
+  EXPECT_LT(*median, kPromptMs) << "the median Close took " << *median << " ms";
+}
+
+TEST(TcpServerSocket, CloseWhileClientsKeepConnectingReturnsAndEndsEveryOne) {
+  RecordingServer server;
+  ASSERT_TRUE(server.Open(kLoopback, 0));
+  std::atomic<bool> closed{false};
+  std::vector<std::unique_ptr<TestClient>> clients;
+  // Until after the Close, so that clients come at every moment of it; one at a time, as the listener
+  // takes them, since a client that finds its backlog full tries again only a second later.
+  std::thread connecting([&, port = server.Port()] {
+    while (!closed) {
+      clients.push_back(std::make_unique<TestClient>(port));
+      while (!closed && server.Connected().size() < clients.size()) Sleep(1);
+    }
+  });
+  EXPECT_TRUE(server.WaitForConnections(3));
+  Testing::FinishesWithoutDeadlock([&] { server.Close(); }, kPatience);
+  closed = true;
+  connecting.join();
+  // Whether accepted, waiting to be or not let in at all: none is left connected.
+  for (auto& client : clients) EXPECT_TRUE(!client->Connected() || client->SeesEnd());
 }
 
 TEST_F(TcpServerSocketTest, OpensAgainAfterClosingAndNumbersFromZero) {
@@ -629,18 +705,68 @@ class StartingLine {
   int waiting_;
 };
 
+// A thread of the test's own that runs the tasks it is given, one at a time, each at once: rounds that
+// use it spend their time on the server rather than on starting threads.
+class TaskThread {
+ public:
+  TaskThread() : thread_([this] { RunTasks(); }) {}
+  TaskThread(const TaskThread&) = delete;
+  TaskThread& operator=(const TaskThread&) = delete;
+  ~TaskThread() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      ending_ = true;
+    }
+    given_.notify_one();
+    thread_.join();
+  }
+
+  // Runs task on the thread, once the task given before has returned; the future has its result.
+  std::future<bool> Run(std::function<bool()> task) {
+    std::packaged_task<bool()> packaged(std::move(task));
+    auto result = packaged.get_future();
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      tasks_.push_back(std::move(packaged));
+    }
+    given_.notify_one();
+    return result;
+  }
+
+ private:
+  void RunTasks() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+      given_.wait(hold, [this] { return ending_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;  // ending, with every task run
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      hold.unlock();
+      task();
+      hold.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable given_;
+  std::deque<std::packaged_task<bool()>> tasks_;
+  bool ending_ = false;
+  std::thread thread_;  // the last member: it starts once the others are there
+};
+
 TEST_F(TcpServerSocketTest, TwoThreadsOpeningAtOnceBothReturnAndTheLastOneWins) {
-  // Hundreds of rounds: two Opens meet in the order that matters only now and then.
+  // Hundreds of rounds: two Opens meet in the order that matters only now and then. One of them runs
+  // on this thread, the other on a thread that lasts for every round.
+  TaskThread other;
   OpenAtOnceForRounds(server, 200, [&] {
     StartingLine line(2);
     const auto open = [&] {
       line.Arrive();
       return server.Open(kLoopback, 0);
     };
-    auto first = std::async(std::launch::async, open);
-    auto second = std::async(std::launch::async, open);
+    auto first = other.Run(open);
+    const bool secondOpened = open();
     const bool firstOpened = first.get();
-    const bool secondOpened = second.get();
     // The one that opened last has ended whatever the other opened; a Close under way fails an Open.
     EXPECT_TRUE(firstOpened || secondOpened);
   });
@@ -721,12 +847,17 @@ class FailingServer : public RecordingServer {
 
   std::atomic<bool> failWaits{false};
   std::atomic<bool> failSwitches{false};
+  // Every notice of a client is lost, as a system may lose one.
+  std::atomic<bool> loseNotices{false};
 
  protected:
-  SocketWait WaitForClient(std::uintptr_t listening, int milliseconds) override {
-    if (!failWaits) return RecordingServer::WaitForClient(listening, milliseconds);
-    WSASetLastError(WSAENETDOWN);
-    return SocketWait::Failed;
+  SocketWait WaitForClient(SocketWatch& listening, int milliseconds) override {
+    if (failWaits) {
+      WSASetLastError(WSAENETDOWN);
+      return SocketWait::Failed;
+    }
+    const SocketWait wait = RecordingServer::WaitForClient(listening, milliseconds);
+    return loseNotices && wait == SocketWait::Ready ? SocketWait::TimedOut : wait;
   }
   bool SwitchToNonBlocking(std::uintptr_t socket) override {
     if (!failSwitches) return RecordingServer::SwitchToNonBlocking(socket);
@@ -766,6 +897,17 @@ TEST(TcpServerSocket, AClientWhoseSocketCannotBeMadeNonBlockingIsClosedAtOnce) {
   EXPECT_EQ(server.Connected(), (std::vector<int>{0}));  // the client turned away took no number
   taken.Send("x");
   EXPECT_TRUE(server.WaitForBytes(0, 1));
+}
+
+TEST(TcpServerSocket, ClientsThatComeWithoutANoticeAreAcceptedAllTheSame) {
+  FailingServer server;
+  ASSERT_TRUE(server.Open(kLoopback, 0));
+  server.loseNotices = true;
+  TestClient first(server.Port());
+  TestClient second(server.Port());
+  ASSERT_TRUE(server.WaitForConnections(2));
+  second.Send("x");
+  EXPECT_TRUE(server.WaitForBytes(1, 1));
 }
 
 }  // namespace

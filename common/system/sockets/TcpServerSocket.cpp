@@ -3,6 +3,7 @@
 #include "common/system/sockets/TcpServerSocket.h"
 
 #include "common/logging/Logger.h"
+#include "common/system/sockets/SocketWatch.h"
 #include "common/system/sockets/TcpServerSocketClientConnection.h"
 #include "common/system/threading/ScopedLock.h"
 #include "common/system/threading/Thread.h"
@@ -18,8 +19,9 @@ using Threading::ScopedLock;
 
 namespace {
 
-// How long the listener may take to notice that it was stopped.
-constexpr int kStopLatencyMs = 100;
+// The listener's tick: how often, while no client comes, it deletes what has ended and looks for a
+// client that came without a notice. A client's notice or a stop wakes it at once.
+constexpr int kTickMs = 100;
 
 // Every thread's slot for the server whose listener or client connection runs on it, if any.
 const DWORD servedByThisThread = TlsAlloc();
@@ -44,7 +46,7 @@ std::vector<Pointer> TakeEnded(std::vector<Pointer>& retired) {
 class TcpServerSocket::Listener : public Threading::Thread {
  public:
   Listener(TcpServerSocket& server, std::uintptr_t socket)
-      : server_(server), socket_(socket), stopping_(false) {
+      : server_(server), socket_(socket), watch_(socket, FD_ACCEPT) {
     SetName("TCP server connection listener");
   }
   // Never called on the listener's own thread: waits for it, then closes the socket.
@@ -56,8 +58,10 @@ class TcpServerSocket::Listener : public Threading::Thread {
   int Run() override { return server_.ListenLoop(*this); }
 
   std::uintptr_t Socket() const { return socket_; }
-  void Stop() { stopping_ = true; }
-  bool IsStopping() const { return stopping_; }
+  SocketWatch& Watch() { return watch_; }
+  // Ends the thread's wait for clients at once.
+  void Stop() { watch_.Stop(); }
+  bool IsStopping() const { return watch_.IsStopped(); }
   // Closed once the thread no longer uses it: after it ended, or by the thread itself.
   void CloseSocket() {
     if (socket_ == INVALID_SOCKET) return;
@@ -68,7 +72,7 @@ class TcpServerSocket::Listener : public Threading::Thread {
  private:
   TcpServerSocket& server_;
   std::uintptr_t socket_;
-  std::atomic<bool> stopping_;
+  SocketWatch watch_;
 };
 
 TcpServerSocket::TcpServerSocket() : open_(false), closeUnderWay_(false), clientCount_(0), port_(0) {}
@@ -138,22 +142,32 @@ int TcpServerSocket::ListenLoop(Listener& listener) {
   while (!listener.IsStopping() && error == 0) {
     if (listen(listening, 4) == SOCKET_ERROR) {
       error = WSAGetLastError();
-    } else if (const SocketWait wait = WaitForClient(listening, kStopLatencyMs); wait == SocketWait::Failed) {
+    } else if (const SocketWait wait = WaitForClient(listener.Watch(), kTickMs); wait == SocketWait::Failed) {
       error = WSAGetLastError();
-    } else if (wait == SocketWait::Ready) {
-      const SOCKET client = accept(listening, nullptr, nullptr);
-      // A client that gave up before it was accepted leaves the listener as it was.
-      if (client != INVALID_SOCKET) {
-        Accept(listener, client);
-      } else if (WSAGetLastError() != WSAECONNRESET) {
-        error = WSAGetLastError();
-      }
+    } else if (wait != SocketWait::Stopped) {
+      // Also at a tick: where an accept that finds no client leaves the notice of the next one off
+      // until an accept succeeds (Wine does), a client can come without a notice.
+      error = AcceptWaitingClients(listener);
     }
     // Also while nobody connects: a client that left has its socket closed soon, and a listener
     // that this one replaced is deleted once it has ended.
     DeleteEnded();
   }
   if (error != 0) StopAfterFailure(listener, error);
+  return 0;
+}
+
+int TcpServerSocket::AcceptWaitingClients(Listener& listener) {
+  while (!listener.IsStopping()) {
+    const SOCKET client = accept(listener.Socket(), nullptr, nullptr);
+    if (client != INVALID_SOCKET) {
+      Accept(listener, client);
+    } else if (const int error = WSAGetLastError(); error == WSAEWOULDBLOCK) {
+      return 0;
+    } else if (error != WSAECONNRESET) {
+      return error;
+    }
+  }
   return 0;
 }
 
@@ -168,8 +182,8 @@ void TcpServerSocket::StopAfterFailure(Listener& listener, int error) {
   Logging::theLogger.Error("TCP server on port %u stopped listening (error %d) and is closed\n", port, error);
 }
 
-SocketWait TcpServerSocket::WaitForClient(std::uintptr_t listening, int milliseconds) {
-  return WaitUntilReadable(listening, milliseconds);
+SocketWait TcpServerSocket::WaitForClient(SocketWatch& listening, int milliseconds) {
+  return listening.Wait(milliseconds);
 }
 
 bool TcpServerSocket::SwitchToNonBlocking(std::uintptr_t socket) {

@@ -14,6 +14,7 @@
 
 namespace Common::System::Sockets {
 
+class SocketWatch;
 class TcpServerSocketClientConnection;
 
 // A TCP server: listens on one IPv4 address and port, accepts clients on its own listener thread
@@ -79,8 +80,9 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   // Close or Open end. Does nothing here.
   virtual void OnClientClosed(int client);
   // What the listener's thread asks of Windows Sockets where only a broken system fails, here so
-  // that a test can make it fail. Waits at most milliseconds for a client on the listening socket.
-  virtual SocketWait WaitForClient(std::uintptr_t listening, int milliseconds);
+  // that a test can make it fail. Waits at most milliseconds for a client on the listening socket,
+  // watched for clients; a stop of the listener ends the wait at once.
+  virtual SocketWait WaitForClient(SocketWatch& listening, int milliseconds);
   // Makes an accepted client's socket non-blocking, so that its sends wait in slices that a stop
   // ends; false when that fails, and the client is then closed at once, without a number.
   virtual bool SwitchToNonBlocking(std::uintptr_t socket);
@@ -93,6 +95,9 @@ class TcpServerSocket : public IServerSocket, public WinSocketBase {
   using Connections = std::vector<std::shared_ptr<Connection>>;
 
   int ListenLoop(Listener& listener);
+  // Accepts every client that waits, until none is left or the listener is stopped: 0, or the error
+  // that ends listening. A client that gave up before it was accepted leaves the listener as it was.
+  int AcceptWaitingClients(Listener& listener);
   void Accept(Listener& listener, std::uintptr_t socket);
   // Closes the server after the listener's wait or accept failed with error, unless the listener
   // was stopped meanwhile.

@@ -8,7 +8,7 @@
 namespace Common::System::Sockets {
 namespace {
 
-// How long the thread, or a send, may take to notice that the connection was stopped.
+// How long a send may take to notice that the connection was stopped.
 constexpr int kStopLatencyMs = 100;
 // How long a send may take to notice that another thread's send to the same connection has ended.
 constexpr int kTurnLatencyMs = 10;
@@ -47,7 +47,12 @@ class TcpServerSocketClientConnection::Delivery {
 
 TcpServerSocketClientConnection::TcpServerSocketClientConnection(int number, TcpServerSocket* owner,
                                                                  std::uintptr_t socket)
-    : buffer_(), owner_(owner), socket_(socket), number_(number), running_(true), sendingTaken_(false) {
+    : buffer_(),
+      owner_(owner),
+      socket_(socket),
+      number_(number),
+      watch_(socket, FD_READ | FD_CLOSE),
+      sendingTaken_(false) {
   SetName("TCP server client connection");
 }
 
@@ -61,23 +66,30 @@ TcpServerSocketClientConnection::~TcpServerSocketClientConnection() {
 
 int TcpServerSocketClientConnection::Run() {
   owner_->ServeOnThisThread();
-  while (running_) {
-    const SocketWait wait = WaitUntilReadable(socket_, kStopLatencyMs);
-    if (wait == SocketWait::TimedOut) continue;
-    if (wait == SocketWait::Failed) break;
-    const int count = recv(socket_, buffer_, kBufferSize - 1, 0);
-    if (count <= 0) break;
-    buffer_[count] = '\0';
-    owner_->OnReceive(number_, buffer_, count);
+  while (watch_.Wait(INFINITE) == SocketWait::Ready) {
+    if (!ReceiveWhatHasArrived()) break;
   }
   // Gone on the client's side: the server forgets this connection. When the server stopped it,
   // the server has already done so.
-  if (running_) owner_->CloseClient(number_);
+  if (!watch_.IsStopped()) owner_->CloseClient(number_);
   return 0;
 }
 
+bool TcpServerSocketClientConnection::ReceiveWhatHasArrived() {
+  // The client's end is told once, also while bytes still wait to be read, so every wake reads on
+  // until nothing is left.
+  while (!watch_.IsStopped()) {
+    const int count = recv(socket_, buffer_, kBufferSize - 1, 0);
+    if (count == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return true;
+    if (count <= 0) return false;
+    buffer_[count] = '\0';
+    owner_->OnReceive(number_, buffer_, count);
+  }
+  return false;
+}
+
 void TcpServerSocketClientConnection::Stop() {
-  running_ = false;
+  watch_.Stop();
   shutdown(socket_, SD_BOTH);  // the client sees the end at once
   if (!IsStarted()) Start();
 }
@@ -117,7 +129,7 @@ bool TcpServerSocketClientConnection::SendToEach(
 int TcpServerSocketClientConnection::SendWhatFits(const char* data, int length) {
   int total = 0;
   while (total < length) {
-    if (!running_) return -1;
+    if (watch_.IsStopped()) return -1;
     const int sent = send(socket_, data + total, length - total, 0);
     if (sent > 0) {
       total += sent;

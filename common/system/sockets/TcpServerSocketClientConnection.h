@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/system/sockets/SocketWatch.h"
 #include "common/system/threading/Thread.h"
 
 #include <atomic>
@@ -18,15 +19,16 @@ class TcpServerSocketClientConnection : public Threading::Thread {
  public:
   static constexpr int kBufferSize = 2048;
 
-  // Takes over the accepted socket, which the server has made non-blocking; the thread starts at Start.
+  // Takes over the accepted socket, which the server has made non-blocking, and watches it for what
+  // the client sends and for its end; the thread starts at Start.
   TcpServerSocketClientConnection(int number, TcpServerSocket* owner, std::uintptr_t socket);
   // Stops the connection, waits for its thread and closes the socket.
   ~TcpServerSocketClientConnection() override;
 
   int Run() override;
-  // Ends the thread's receiving, any send in progress and the connection with the client, without
-  // waiting. A connection whose thread never started runs its (now empty) loop once, so that its
-  // thread ends too.
+  // Ends the thread's receiving (its wait at once), any send in progress and the connection with the
+  // client, without waiting. A connection whose thread never started runs its (now empty) loop once,
+  // so that its thread ends too.
   void Stop();
   // Sends all bytes to every one of the connections, to all of them at once, so that a client that
   // takes nothing holds up only the send to it. Returns once each client has taken every byte or its
@@ -39,6 +41,10 @@ class TcpServerSocketClientConnection : public Threading::Thread {
  private:
   class Delivery;
 
+  // Hands on what has arrived, a buffer at a time, until nothing is left to read: false once the
+  // client has gone, receiving failed or the connection was stopped.
+  bool ReceiveWhatHasArrived();
+
   // Sends as many of the bytes as the client takes without waiting: how many, or -1 when sending
   // failed or the connection is stopped.
   int SendWhatFits(const char* data, int length);
@@ -47,7 +53,8 @@ class TcpServerSocketClientConnection : public Threading::Thread {
   TcpServerSocket* owner_;
   std::uintptr_t socket_;
   int number_;
-  std::atomic<bool> running_;
+  // Stopped by the server: the thread's wait ends at once.
+  SocketWatch watch_;
   // Taken by the one send under way to this connection.
   std::atomic<bool> sendingTaken_;
 };
