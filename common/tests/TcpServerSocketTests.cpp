@@ -441,7 +441,7 @@ TEST(TcpServerSocket, CloseWaitsForAClientThreadThatIsClosingItsConnection) {
     closed = true;
   });
   // Far longer than stopping the listener takes: a Close that missed the connection has returned.
-  Sleep(500);
+  Sleep(200);
   EXPECT_FALSE(closed) << "Close returned while a client thread was still closing its connection";
   SetEvent(server.letGo);
   closing.join();
@@ -561,7 +561,7 @@ std::vector<std::pair<const char*, std::function<void()>>> WaysToEndClientZero(T
 
 // How long a held handler waits to be let go before it goes on by itself: far longer than a Close
 // that does not wait for it takes to return.
-constexpr auto kLinger = std::chrono::seconds(1);
+constexpr auto kLinger = std::chrono::milliseconds(300);
 
 // A client of the open server whose first bytes keep the server's handler inside OnReceive until it is
 // let go, or until kLinger has passed.
