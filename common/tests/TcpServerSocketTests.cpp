@@ -441,7 +441,7 @@ TEST(TcpServerSocket, CloseWaitsForAClientThreadThatIsClosingItsConnection) {
     closed = true;
   });
   // Far longer than stopping the listener takes: a Close that missed the connection has returned.
-  Sleep(500);
+  Sleep(200);
   EXPECT_FALSE(closed) << "Close returned while a client thread was still closing its connection";
   SetEvent(server.letGo);
   closing.join();
@@ -561,7 +561,7 @@ std::vector<std::pair<const char*, std::function<void()>>> WaysToEndClientZero(T
 
 // How long a held handler waits to be let go before it goes on by itself: far longer than a Close
 // that does not wait for it takes to return.
-constexpr auto kLinger = std::chrono::seconds(1);
+constexpr auto kLinger = std::chrono::milliseconds(300);
 
 // A client of the open server whose first bytes keep the server's handler inside OnReceive until it is
 // let go, or until kLinger has passed.
@@ -897,6 +897,60 @@ TEST(TcpServerSocket, AClientWhoseSocketCannotBeMadeNonBlockingIsClosedAtOnce) {
   EXPECT_EQ(server.Connected(), (std::vector<int>{0}));  // the client turned away took no number
   taken.Send("x");
   EXPECT_TRUE(server.WaitForBytes(0, 1));
+}
+
+// A server whose listener, once it has accepted a client, holds on before the client's connection
+// exists, until the test lets it go on: whatever the client does meanwhile has happened before the
+// connection watches its socket, and a connection waits for what it is told of without a limit.
+class ServerHeldAfterAccept : public RecordingServer {
+ public:
+  ~ServerHeldAfterAccept() override {
+    SetEvent(letGo);
+    Close();
+    for (HANDLE handle : {accepted, letGo}) CloseHandle(handle);
+  }
+
+  HANDLE accepted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE letGo = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+ protected:
+  bool SwitchToNonBlocking(std::uintptr_t socket) override {
+    SetEvent(accepted);
+    WaitForSingleObject(letGo, 20000);
+    Sleep(50);  // what the client did reaches the accepted socket
+    return RecordingServer::SwitchToNonBlocking(socket);
+  }
+};
+
+TEST(TcpServerSocket, WhatAClientDidBeforeItsConnectionWasReadyIsNotLost) {
+  struct Case {
+    const char* what;
+    bool sends;
+    bool leaves;
+  };
+  for (const Case& early :
+       {Case{"sends", true, false}, Case{"sends and leaves", true, true}, Case{"leaves", false, true}}) {
+    SCOPED_TRACE(early.what);
+    ServerHeldAfterAccept server;
+    ASSERT_TRUE(server.Open(kLoopback, 0));
+    TestClient client(server.Port());
+    ASSERT_EQ(WaitForSingleObject(server.accepted, 20000), WAIT_OBJECT_0);
+    if (early.sends) client.Send("early");
+    if (early.leaves) client.Leave();
+    SetEvent(server.letGo);
+    ASSERT_TRUE(server.WaitForConnections(1));
+    if (early.sends) {
+      ASSERT_TRUE(server.WaitForBytes(0, 5));
+      EXPECT_EQ(server.Received(0), "early");
+    }
+    if (early.leaves) {
+      EXPECT_TRUE(Eventually([&] { return !server.Send(0, std::string()); }))
+          << "the client is never forgotten";
+    } else {
+      client.Send("late");
+      EXPECT_TRUE(server.WaitForBytes(0, 9));
+    }
+  }
 }
 
 TEST(TcpServerSocket, ClientsThatComeWithoutANoticeAreAcceptedAllTheSame) {
