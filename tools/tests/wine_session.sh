@@ -38,10 +38,7 @@ waiting_program() {  # name; sets started
 
 # Waits up to ten seconds for a child of this script to end.
 wait_for_end() {  # process id
-  for _ in $(seq 100); do
-    process_runs "$1" || return 0
-    sleep 0.1
-  done
+  wait_while 10 process_runs "$1"
   ! process_runs "$1"
 }
 
