@@ -45,16 +45,33 @@ class HeldNoteTest : public ZintaraFixture {
     host->sendMidi({{noteOn, key, 127}});
   }
 
-  // Renders the given frames in blocks; answers the loudest sample of both channels.
-  float render(int32_t frames) {
-    float peak = 0.0f;
+  // Renders the given frames in blocks; hands each frame's two samples to each.
+  void render(int32_t frames, const std::function<void(float, float)>& each) {
     for (int32_t pos = 0; pos < frames; pos += blockSize) {
       const int32_t count = std::min(blockSize, frames - pos);
       float* outputs[2] = {left.data(), right.data()};
       host->effect()->processReplacing(host->effect(), nullptr, outputs, count);
-      for (int32_t i = 0; i < count; ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+      for (int32_t i = 0; i < count; ++i) each(left[i], right[i]);
     }
+  }
+
+  // Renders the given frames in blocks; answers the loudest sample of both channels.
+  float render(int32_t frames) {
+    float peak = 0.0f;
+    render(frames, [&](float l, float r) { peak = std::max({peak, std::fabs(l), std::fabs(r)}); });
     return peak;
+  }
+
+  // Renders the given frames in blocks; answers the longest run of frames that are silent in both
+  // channels, as the engine leaves the rest of a block once it has fallen asleep.
+  int32_t renderLongestHole(int32_t frames) {
+    int32_t longest = 0;
+    int32_t run = 0;
+    render(frames, [&](float l, float r) {
+      run = l == 0.0f && r == 0.0f ? run + 1 : 0;
+      longest = std::max(longest, run);
+    });
+    return longest;
   }
 
   std::vector<float> left = std::vector<float>(blockSize);
@@ -138,9 +155,13 @@ TEST_F(HeldNoteTest, ANoteHeldThroughAFadeToSilencePastTheSleepMarkSoundsAgainWh
 // A note held at Volume 0 from its start is quiet, and the engine falls asleep five seconds after the
 // note began. The Volume comes back shortly before that mark, and the sound it makes rises slowly past
 // the level the silence detector hears: the change puts the sleep off as a new note does, however close
-// to the mark it comes, and the note is heard.
+// to the mark it comes, and the note is heard: from the first control period after the change on, no
+// stretch of it is left silent.
 TEST_F(HeldNoteTest, AVolumeThatComesBackJustBeforeTheSleepMarkBringsAHeldNoteBack) {
   constexpr int32_t sleepMark = 5 * sampleRate;  // quiet frames from the note's start
+  // The change reaches the sound at the next of the engine's 1,200 control ticks a second; the frames
+  // before it are still silent, and so may be a few as the Volume rises from 0: two periods.
+  constexpr int32_t quietStart = 2 * sampleRate / 1200;
   const int32_t offsetsMs[] = {0, 1, 2, 5, 10, 20, 40, 70, 100};
   holdKey();
   const float volume = host->getParameter(volumeParameter);
@@ -150,6 +171,8 @@ TEST_F(HeldNoteTest, AVolumeThatComesBackJustBeforeTheSleepMarkBringsAHeldNoteBa
     holdKey(0.0f);
     render(sleepMark - offsetMs * sampleRate / 1000);
     host->setParameter(volumeParameter, volume);
+    EXPECT_LE(renderLongestHole(4 * blockSize), quietStart)
+        << offsetMs << " ms before the mark: a silent stretch";
     EXPECT_GT(render(sampleRate), 0.5f * heard) << offsetMs << " ms before the mark: the note stays silent";
   }
 }
