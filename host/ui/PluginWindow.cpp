@@ -389,6 +389,10 @@ void PluginWindow::OnSize(wxSizeEvent&) {
 WXLRESULT PluginWindow::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) {
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE) {
     RestateSizeAfterwards();
+    // A minimised frame that a window manager shows again maximised comes back at its own size, once
+    // the window manager has done so: left minimised, it would stay so behind the window manager's
+    // frame, which nothing paints.
+    if (IsIconized()) CallAfter([this] { Restore(); });
     return 0;
   }
   if (message == WM_WINDOWPOSCHANGING &&

@@ -1,9 +1,9 @@
 // Prints the state of a running host program's main window, for the checks that work its windows
 // from outside, as a window manager does: frame_state <program file name, e.g. quillam.exe>
-// One line: "maximised=0|1 window=<size> maximum=<size> inner=<size> client=<size> scrollbars=<bars>",
-// sizes as <width>x<height>: the frame's outer size; the largest it answers to be resized to; its size
-// inside its caption and borders (the client area with the menu bar), which a window manager's frame
-// holds in their place; its client area; and which scroll bars (none, horizontal, vertical, both) the
+// One line: "maximised=0|1 minimised=0|1 window=<size> maximum=<size> inner=<size> client=<size>
+// scrollbars=<bars>", sizes as <width>x<height>: the frame's outer size; the largest it answers to be resized
+// to; its size inside its caption and borders (the client area with the menu bar), which a window manager's
+// frame holds in their place; its client area; and which scroll bars (none, horizontal, vertical, both) the
 // editor panel shows, the child window at the top left of the client area.
 // Fails when no such program runs or it shows no main window within a minute.
 #include "host/ui/tests/ProgramWindows.h"
@@ -71,9 +71,11 @@ int main(int argc, char** argv) {
   const HWND panel = ChildWindowFromPointEx(frame, POINT{0, 0}, CWP_SKIPINVISIBLE);
   const long width = window.right - window.left;
   const long height = window.bottom - window.top;
-  std::printf("maximised=%d window=%ldx%ld maximum=%ldx%ld inner=%ldx%ld client=%ldx%ld scrollbars=%s\n",
-              IsZoomed(frame) ? 1 : 0, width, height, limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y,
-              width - (decorations.right - decorations.left), height - (decorations.bottom - decorations.top),
-              client.right, client.bottom, panel != nullptr && panel != frame ? ScrollBars(panel) : "none");
+  std::printf(
+      "maximised=%d minimised=%d window=%ldx%ld maximum=%ldx%ld inner=%ldx%ld client=%ldx%ld scrollbars=%s\n",
+      IsZoomed(frame) ? 1 : 0, IsIconic(frame) ? 1 : 0, width, height, limits.ptMaxTrackSize.x,
+      limits.ptMaxTrackSize.y, width - (decorations.right - decorations.left),
+      height - (decorations.bottom - decorations.top), client.right, client.bottom,
+      panel != nullptr && panel != frame ? ScrollBars(panel) : "none");
   return 0;
 }

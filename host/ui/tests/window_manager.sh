@@ -6,14 +6,15 @@
 # frame, so that no part of it is left unpainted; shrunk below the editor, the frame keeps that size
 # and shows scroll bars.
 # Two runs of the program, each asked in turn to maximise and to take sizes larger and smaller than
-# its content:
+# its content, and last to be maximised while it is minimised and then shown again:
 #   instrument: the instrument's editor of 632 x 373 pixels, which the frame fits exactly;
 #   big editor: a test plug-in's editor larger than the screen, the frame on the screen with scroll bars.
 # After each request, once the window manager has carried it out, checks within a bound that neither
-# the window manager nor the program holds the frame maximised, that the window manager's window is
-# the frame inside its caption and borders, that the frame is at most the maximum size it answers, and
-# what the request leads to in particular: the editor fitted exactly; the size asked for, with scroll
-# bars; the frame on the screen, with scroll bars.
+# the window manager nor the program holds the frame maximised, that the program does not hold it
+# minimised, that the window manager's window is the frame inside its caption and borders, that the
+# frame is at most the maximum size it answers, and what the request leads to in particular: the
+# editor fitted exactly; the size asked for, with scroll bars; the frame on the screen, with scroll
+# bars.
 # The display with its window manager, the sound server and the Wine session are the check's own, in
 # a prefix of its own kept between runs: the test run's have Wine place the windows itself.
 # Usage: window_manager.sh <bin folder of the build> <work folder, kept between runs>
@@ -84,6 +85,7 @@ problems() {  # expectation, its arguments
   read_state || { echo "the program shows no main window"; return; }
   grep -q MAXIMIZED <<<"$x_state" && echo "the window manager holds the frame maximised"
   [ "$frame_maximised" = 0 ] || echo "the program holds its frame maximised"
+  [ "$frame_minimised" = 0 ] || echo "the program holds its frame minimised"
   [ "$x_size" = "$frame_inner" ] ||
     echo "the window manager's window is $x_size, the frame inside its caption and borders $frame_inner"
   [ "$(width "$frame_window")" -le "$(width "$frame_maximum")" ] &&
@@ -125,12 +127,36 @@ told() {  # line number, pattern
   tail -n +"$(($1 + 1))" "$events" | grep -q "$2"
 }
 
+# Whether the window manager keeps the window in the state given: Normal or Iconic (minimised).
+window_state_is() {  # Normal | Iconic
+  xprop -id "$window" WM_STATE 2>/dev/null | grep -q "window state: $1"
+}
+
+# Whether the window manager holds the window maximised.
+held_maximised() {
+  xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED
+}
+
+# Sends the window manager the request given about the window, and waits until the command given
+# succeeds.
+ask_manager() {  # message type, data, command...
+  "$root/tools/x11-client-message.py" --to-manager "$1" "$2" "$window"
+  shift 2
+  wait_until "$patience" "$@" || fail "the window manager did not carry out the request ($*)"
+}
+
 # Asks the window manager what a user asks of it through its frame, and waits until it has told the
-# window that it did it: a new state, or the size asked for.
-request() {  # maximise | size W H
+# window that it did it: a new state, or the size asked for. restore-maximised: minimises the frame,
+# maximises it while it is minimised (a task bar's menu offers that) and shows it again.
+request() {  # maximise | size W H | restore-maximised
   local seen pattern
   seen=$(wc -l <"$events")
-  if [ "$1" = maximise ]; then
+  if [ "$1" = restore-maximised ]; then
+    ask_manager WM_CHANGE_STATE 3 window_state_is Iconic
+    ask_manager _NET_WM_STATE 1,_NET_WM_STATE_MAXIMIZED_VERT,_NET_WM_STATE_MAXIMIZED_HORZ,1 held_maximised
+    ask_manager _NET_ACTIVE_WINDOW 2,0,0 window_state_is Normal
+    return
+  elif [ "$1" = maximise ]; then
     "$root/tools/x11-client-message.py" --to-manager _NET_WM_STATE \
       1,_NET_WM_STATE_MAXIMIZED_VERT,_NET_WM_STATE_MAXIMIZED_HORZ,1 "$window"
     pattern='(_NET_WM_STATE)'
@@ -179,9 +205,10 @@ run_program() {  # name, plug-in file, environment assignment, first expectation
 
 # A window manager that has maximised a frame takes no other size for it: the maximise comes last.
 run_program instrument zintara3.dll EDITOR_SIZE_PLUGIN_RECT= fits \
-  "size 900 600:fits" "size 400 300:shrunk 400 300" "size 900 600:fits" "maximise:fits"
+  "size 900 600:fits" "size 400 300:shrunk 400 300" "size 900 600:fits" "maximise:fits" \
+  "restore-maximised:fits"
 run_program "big editor" editor_size_plugin.dll "EDITOR_SIZE_PLUGIN_RECT=0 0 1200 1600" on-screen \
-  "size 1280 1024:on-screen" "size 600 400:shrunk 600 400" "maximise:on-screen"
+  "size 1280 1024:on-screen" "size 600 400:shrunk 600 400" "maximise:on-screen" "restore-maximised:on-screen"
 
 [ "$failures" -eq 0 ] && echo "passed"
 exit $((failures > 0))
