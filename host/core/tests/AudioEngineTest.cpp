@@ -6,6 +6,7 @@
 #include <boost/signals2/connection.hpp>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -1164,7 +1165,7 @@ long PeakOfLast(const std::vector<long>& samples, std::size_t count) {
 
 // The inputs stay open while the audio is stopped. What they receive meanwhile is not played late
 // when the audio starts again, but for what ends sound (a note held before the stop is released) and
-// the settings it leaves (the latest pressure and modulation).
+// the settings it leaves (the latest pressure and modulation), each in its place.
 TEST_F(AudioEngineMidiTest,
        WhatTheInputsReceiveWhileTheAudioIsStoppedComesToItsReleasesAndSettingsAtTheStart) {
   Testing::RecordingPluginLibrary plugin;
@@ -1225,8 +1226,8 @@ TEST_F(AudioEngineMidiTest,
     plugin.Clear();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << stop.stop;
     EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi 80 60 0 delta 0 type 1 size 32 flags 1",
-                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1",
                                                               "midi d0 43 0 delta 0 type 1 size 32 flags 1",
+                                                              "midi 80 62 0 delta 0 type 1 size 32 flags 1",
                                                               "midi b0 1 64 delta 0 type 1 size 32 flags 1"}))
         << stop.stop;
   }
@@ -1310,6 +1311,61 @@ TEST_F(AudioEngineMidiTest, WheelsAndPressureMovedBackWhileTheAudioIsStoppedArri
   EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi e0 0 64 delta 0 type 1 size 32 flags 1",
                                                             "midi b0 1 0 delta 0 type 1 size 32 flags 1",
                                                             "midi d0 0 0 delta 0 type 1 size 32 flags 1"}));
+}
+
+// What the plug-in hears at the start of the first block after the player moved the controls while
+// the audio was stopped: each one's latest word in the order in which they came, also when a Reset
+// All Controllers came last (the host cannot know whether the plug-in honours it: one that does not
+// must still hear the wheel at rest and the pedal let up), and when more settings moved than one block
+// carries (the newest stay: the wheel let go last is heard at rest).
+TEST_F(AudioEngineMidiTest,
+       ControlsMovedWhileTheAudioIsStoppedReachThePluginInTheirOrderTheNewestFirstToStay) {
+  const auto line = [](DWORD word) {
+    char text[64];
+    std::snprintf(text, sizeof text, "midi %02lx %lu %lu delta 0 type 1 size 32 flags 1", word & 0xFF,
+                  (word >> 8) & 0x7F, (word >> 16) & 0x7F);
+    return std::string(text);
+  };
+  // 360 controller moves, on four channels in turn, each to its own controller.
+  std::vector<DWORD> moves;
+  for (DWORD controller = 0; moves.size() < 360; ++controller) {
+    if (controller == 6 || controller == 38 || (controller >= 96 && controller <= 101)) continue;
+    for (DWORD channel = 0; channel < 4; ++channel)
+      moves.push_back(0x400000 | controller << 8 | 0xB0 | channel);
+  }
+  std::vector<DWORD> movesThenCentre = moves;
+  movesThenCentre.push_back(0x4000E0);
+  std::vector<DWORD> newest(movesThenCentre.end() - 256, movesThenCentre.end());
+  const struct {
+    const char* what;
+    std::vector<DWORD> played;  // while the audio is stopped, the wheel bent up and the pedal down
+    std::vector<DWORD> handedOver;
+  } cases[] = {
+      {"the wheel back at the centre, the pedal let up, then Reset All Controllers",
+       {0x4000E0, 0x0040B0, 0x0079B0},
+       {0x4000E0, 0x0040B0, 0x0079B0}},
+      {"360 controllers moved, then the wheel back at the centre", movesThenCentre, newest},
+  };
+  for (const auto& c : cases) {
+    logic.reset();
+    asio.Configure(TestAsio::Config());
+    Testing::RecordingPluginLibrary plugin;
+    plugin.Configure(0, 2, 2, 16);
+    ASSERT_NE(StartWith(plugin.Path()), nullptr) << c.what;
+    keyboard.Play(0x7F00E0);
+    keyboard.Play(0x7F40B0);
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.what;
+    Info().StopDriver();
+    Settle();
+    for (const DWORD word : c.played) keyboard.Play(word);
+    Info().StartDriver();
+    Settle();
+    plugin.Clear();
+    ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << c.what;
+    std::vector<std::string> expected;
+    for (const DWORD word : c.handedOver) expected.push_back(line(word));
+    EXPECT_EQ(plugin.Lines("midi"), expected) << c.what;
+  }
 }
 
 // How alike two recordings are over their last count samples: their normalised correlation, 1 when

@@ -22,9 +22,9 @@ class IMidiDriver {
   virtual void Fetch(int index, int& count, PackedMidiEvent*& events) = 0;
   // Drops what every device received since its last fetch, but for the messages that end sound
   // (ReleasesNotes) and the latest value of each channel's controllers, program, pressure and bend
-  // (MidiChannelState), which its next fetch hands over at the start of that block. For a new start
-  // of the audio: nothing played while no block ran sounds late, no note is left hanging, and the
-  // instrument plays on as the wheels, pedals and knobs were left.
+  // (MidiChannelState), which its next fetch hands over in the order they came, at the start of that
+  // block. For a new start of the audio: nothing played while no block ran sounds late, no note is
+  // left hanging, and the instrument plays on as the wheels, pedals and knobs were left.
   virtual void DropStaleEvents() = 0;
   virtual ~IMidiDriver() = default;
 };

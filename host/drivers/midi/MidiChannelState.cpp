@@ -10,41 +10,20 @@ namespace {
 
 // Where in its channel's slots each kept word goes: a controller at its number, then these.
 constexpr int kNoSlot = -1;
-constexpr int kResetSlot = 120;
-constexpr int kProgramSlot = 121;
-constexpr int kPressureSlot = 122;
-constexpr int kBendSlot = 123;
-constexpr int kLetUpSlot = 124;  // the sustain pedal's, then the sostenuto pedal's at 125
-constexpr int kPedals = 2;
-
-constexpr std::uint32_t kResetAllControllers = 121;
-
-std::uint32_t Status(PackedMidiEvent word) {
-  return word & 0xF0u;
-}
-
-std::uint32_t Controller(PackedMidiEvent word) {
-  return (word >> 8) & 0x7Fu;
-}
-
-int ChannelOf(PackedMidiEvent word) {
-  return static_cast<int>(word & 0x0Fu);
-}
+constexpr int kProgramSlot = 128;
+constexpr int kPressureSlot = 129;
+constexpr int kBendSlot = 130;
 
 bool SetsParameterByNumber(std::uint32_t controller) {
   return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
 }
 
-int ControllerSlot(std::uint32_t controller) {
-  if (controller == kResetAllControllers) return kResetSlot;
-  if (controller >= 120 || SetsParameterByNumber(controller)) return kNoSlot;
-  return static_cast<int>(controller);
-}
-
-int Slot(PackedMidiEvent word) {
-  switch (Status(word)) {
-    case 0xB0u:
-      return ControllerSlot(Controller(word));
+int ChannelSlot(PackedMidiEvent word) {
+  switch (word & 0xF0u) {
+    case 0xB0u: {
+      const auto controller = static_cast<std::uint32_t>((word >> 8) & 0x7Fu);
+      return SetsParameterByNumber(controller) ? kNoSlot : static_cast<int>(controller);
+    }
     case 0xC0u:
       return kProgramSlot;
     case 0xD0u:
@@ -56,65 +35,37 @@ int Slot(PackedMidiEvent word) {
   }
 }
 
-// What a Reset All Controllers leaves as it is: the program, the bank select, volume, pan, and the
-// sound (70 to 79) and effect (91 to 95) controllers.
-bool SurvivesReset(std::uint32_t word) {
-  if (Status(word) == 0xC0u) return true;
-  if (Status(word) != 0xB0u) return false;
-  const std::uint32_t controller = Controller(word);
-  return controller == 0 || controller == 32 || controller == 7 || controller == 10 ||
-         (controller >= 70 && controller <= 79) || (controller >= 91 && controller <= 95);
-}
-
-bool Kept(PackedMidiEvent word) {
-  return Slot(word) != kNoSlot;
-}
-
-// The sustain (0) or sostenuto (1) pedal a controller word moves; kNoPedal for any other word.
-constexpr int kNoPedal = -1;
-
-int PedalOf(std::uint32_t word) {
-  if (Status(word) != 0xB0u) return kNoPedal;
-  const std::uint32_t controller = Controller(word);
-  return controller == 64 ? 0 : controller == 66 ? 1 : kNoPedal;
+PackedMidiEvent AtTheStart(PackedMidiEvent word) {
+  return PackMidiEvent(static_cast<std::uint32_t>(word), 0);
 }
 
 }  // namespace
 
 void MidiChannelState::Take(PackedMidiEvent word) {
-  static_assert(kLetUpSlot + kPedals == kSlotsPerChannel);
-  int slot = Slot(word);
+  static_assert(kBendSlot + 1 == kSlotsPerChannel);
+  const int channelSlot = ChannelSlot(word);
+  const int slot =
+      channelSlot == kNoSlot ? kNoSlot : static_cast<int>(word & 0x0Fu) * kSlotsPerChannel + channelSlot;
+  if (ReleasesNotes(word)) {
+    // Handed over in its place among the words given; a pedal let up is its pedal's latest word.
+    if (slot != kNoSlot) kept_.reset(slot);
+    ++releases_;
+    return;
+  }
   if (slot == kNoSlot) return;
-  const int first = ChannelOf(word) * kSlotsPerChannel;
-  const auto setting = static_cast<std::uint32_t>(word & 0xFFFFFFu);
-  if (slot == kResetSlot) {
-    // The pedals' let-ups go too: the reset lets the pedals up itself.
-    for (int i = first; i < first + kSlotsPerChannel; ++i) {
-      if (kept_[i] && !SurvivesReset(words_[i])) kept_.reset(i);
-    }
-  }
-  const int pedal = PedalOf(setting);
-  if (pedal != kNoPedal && ReleasesNotes(setting)) {
-    // A let-up has a slot of its own, so that a down after it is handed over after it; as the
-    // pedal's latest word it replaces an earlier down.
-    kept_.reset(first + slot);
-    slot = kLetUpSlot + pedal;
-  }
-  words_[first + slot] = setting;
-  stamps_[first + slot] = taken_++;
-  kept_.set(first + slot);
+  settings_[slot] = {static_cast<std::uint32_t>(word & 0xFFFFFFu), taken_++, releases_};
+  kept_.set(slot);
 }
 
 void MidiChannelState::Clear() {
   kept_.reset();
+  releases_ = 0;
 }
 
 int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int capacity) const {
-  PackedMidiEvent* const releases = std::remove_if(
-      words, words + count, [](PackedMidiEvent word) { return !ReleasesNotes(word) || Kept(word); });
-  PackedMidiEvent* const end = words + std::min(capacity, static_cast<int>(releases - words));
-  std::transform(words, end, words,
-                 [](PackedMidiEvent word) { return PackMidiEvent(static_cast<std::uint32_t>(word), 0); });
+  const int releases = static_cast<int>(
+      std::remove_if(words, words + count, [](PackedMidiEvent word) { return !ReleasesNotes(word); }) -
+      words);
   // The kept slots in the order in which their words came.
   std::array<int, kSlots> order;
   int settings = 0;
@@ -122,13 +73,25 @@ int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int c
     if (kept_[slot]) order[settings++] = slot;
   }
   std::sort(order.begin(), order.begin() + settings,
-            [this](int a, int b) { return stamps_[a] < stamps_[b]; });
-  const int room = static_cast<int>(words + capacity - end);
-  if (settings > room) Common::Logging::theLogger.Warning("MIDI buffer overflow!");
-  const int written = std::min(settings, room);
-  std::transform(order.begin(), order.begin() + written, end,
-                 [this](int slot) { return PackedMidiEvent{words_[slot]}; });
-  return static_cast<int>(end - words) + written;
+            [this](int a, int b) { return settings_[a].stamp < settings_[b].stamp; });
+  const int leftOut = std::max(0, settings - std::max(0, capacity - releases));
+  if (leftOut > 0) Common::Logging::theLogger.Warning("MIDI buffer overflow!");
+  // Merged from the back, where nothing is left to read: a setting goes after the releases that came
+  // before it.
+  const int end = std::min(capacity, releases + settings - leftOut);
+  int next = end;
+  int release = std::min(releases, end);
+  for (int setting = settings; setting > leftOut;) {
+    const Setting& latest = settings_[order[setting - 1]];
+    if (release > 0 && latest.releasesBefore < static_cast<std::uint64_t>(release)) {
+      words[--next] = words[--release];
+    } else {
+      words[--next] = latest.word;
+      --setting;
+    }
+  }
+  std::transform(words, words + end, words, AtTheStart);
+  return end;
 }
 
 }  // namespace Ombix::Kelvane

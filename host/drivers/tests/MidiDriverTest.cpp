@@ -207,16 +207,16 @@ TEST_F(MidiDriverTest, DroppingStaleEventsKeepsWhatEndsSoundAndTheLatestSettings
   const std::vector<PackedMidiEvent> keys = FetchAll(*driver, 2);
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(std::vector<PackedMidiEvent>(keys.begin(), keys.begin() + 3),
-            (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x002BD0}))
-      << "the releases, then the latest pressure, though the half was full long before it came";
+            (std::vector<PackedMidiEvent>{0x003C80, 0x002BD0, 0x003E80}))
+      << "the releases, and between them the latest pressure, though the half was full long before it came";
   EXPECT_EQ(keys[3] & 0xFFFFFF, 0x644090u);
   EXPECT_LT(keys[3] >> 32, 500000u) << "stamped with its time since the new start";
-  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x007BB1, 0x4001B1, 0x0005C1, 0x0040B1}));
+  EXPECT_EQ(FetchAll(*driver, 3), (std::vector<PackedMidiEvent>{0x4001B1, 0x0005C1, 0x0040B1, 0x007BB1}));
   const std::vector<PackedMidiEvent> all = FetchAll(*driver, 0);
   ASSERT_EQ(all.size(), 8u);
   EXPECT_EQ(
       std::vector<PackedMidiEvent>(all.begin(), all.begin() + 7),
-      (std::vector<PackedMidiEvent>{0x003C80, 0x003E80, 0x007BB1, 0x002BD0, 0x4001B1, 0x0005C1, 0x0040B1}));
+      (std::vector<PackedMidiEvent>{0x003C80, 0x002BD0, 0x003E80, 0x4001B1, 0x0005C1, 0x0040B1, 0x007BB1}));
   EXPECT_EQ(all[7] & 0xFFFFFF, 0x644090u);
   EXPECT_TRUE(FetchAll(*driver, 1).empty());
 }
@@ -234,12 +234,12 @@ std::vector<DWORD> Flood(DWORD first, int count) {
   return words;
 }
 
-TEST_F(MidiDriverTest, ANewStartHandsOverEachChannelsLatestSettingsAfterTheReleases) {
+TEST_F(MidiDriverTest, ANewStartHandsOverTheReleasesAndEachChannelsLatestSettingsInTheOrderTheyCame) {
   const StopCase cases[] = {
       {"nothing played", {}, {}},
       {"the wheels and the pressure moved and back at rest, a note played and released",
        {0x7F00E0, 0x7F01B0, 0x0064D0, 0x643C90, 0x4000E0, 0x0001B0, 0x0000D0, 0x003C80},
-       {0x003C80, 0x4000E0, 0x0001B0, 0x0000D0}},
+       {0x4000E0, 0x0001B0, 0x0000D0, 0x003C80}},
       {"a note played and held", {0x643C90}, {}},
       {"a volume moved away and back: its latest value", {0x6407B0, 0x7F07B0, 0x6407B0}, {0x6407B0}},
       {"a flood of a thousand modulation values: the latest", Flood(0x0001B0, 1000), {0x6701B0}},
@@ -264,21 +264,23 @@ TEST_F(MidiDriverTest, ANewStartHandsOverEachChannelsLatestSettingsAfterTheRelea
       {"a sustain pedal let up and put down again: let up first, which ends what it held, then down",
        {0x003C80, 0x0040B0, 0x7F40B0},
        {0x003C80, 0x0040B0, 0x7F40B0}},
+      {"a note released after the pedal was put down again: the pedal holds it",
+       {0x0040B0, 0x7F40B0, 0x003C80},
+       {0x0040B0, 0x7F40B0, 0x003C80}},
       {"a sostenuto pedal let up and put down again", {0x0042B0, 0x7F42B0}, {0x0042B0, 0x7F42B0}},
-      {"a sustain pedal pumped: its latest let-up, then its latest value",
+      {"a sustain pedal pumped: each let-up, then its latest value",
        {0x7F40B0, 0x2040B0, 0x0040B0, 0x6040B0, 0x1040B0, 0x7F40B0, 0x7040B0},
-       {0x1040B0, 0x7040B0}},
-      {"a sustain pedal let up before a Reset All Controllers, which lets it up itself",
-       {0x0040B0, 0x0079B0, 0x7F40B0},
-       {0x0079B0, 0x7F40B0}},
+       {0x2040B0, 0x0040B0, 0x1040B0, 0x7040B0}},
       {"a sostenuto pedal let up", {0x7F42B0, 0x0042B0}, {0x0042B0}},
-      {"Reset All Controllers forgets what it resets of what came before it, on its channel",
+      {"the wheel back at the centre and the pedal let up, then Reset All Controllers: the reset last",
+       {0x4000E0, 0x0040B0, 0x0079B0},
+       {0x4000E0, 0x0040B0, 0x0079B0}},
+      {"Reset All Controllers forgets nothing of what came before it, and what came after it follows it",
        {0x7F00E0, 0x6401B0, 0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0},
-       {0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0}},
-      {"All Sound Off and All Notes Off in their order among the note-offs, the other channel-mode "
-       "messages dropped",
-       {0x003C80, 0x0078B0, 0x007CB0, 0x7F7AB0, 0x007BB0, 0x003D90},
-       {0x003C80, 0x0078B0, 0x007BB0, 0x003D90}},
+       {0x7F00E0, 0x6401B0, 0x5A07B0, 0x0203B1, 0x1000C0, 0x0079B0, 0x320BB0}},
+      {"the channel-mode messages in their order among the note-offs",
+       {0x003C80, 0x0078B0, 0x007CB0, 0x7F7AB0, 0x007BB0, 0x003D90, 0x017EB0},
+       {0x003C80, 0x0078B0, 0x007CB0, 0x7F7AB0, 0x007BB0, 0x003D90, 0x017EB0}},
       {"a parameter set by number is not replayed", {0x0065B0, 0x0064B0, 0x0C06B0, 0x0026B0, 0x0060B0}, {}},
       {"polyphonic pressure is dropped with its notes", {0x643C90, 0x403CA0}, {}},
   };
@@ -309,7 +311,7 @@ TEST_F(MidiDriverTest, EachSettingIsHandedOverOnceHoweverOftenTheAudioStarts) {
   driver->DropStaleEvents();
   input.Send(0, 0x6407B0);  // after the start, before its first block
   driver->DropStaleEvents();
-  EXPECT_EQ(FetchAll(*driver, 2), (std::vector<PackedMidiEvent>{0x003C80, 0x7F00E0, 0x6407B0}));
+  EXPECT_EQ(FetchAll(*driver, 2), (std::vector<PackedMidiEvent>{0x7F00E0, 0x003C80, 0x6407B0}));
   driver->DropStaleEvents();
   EXPECT_TRUE(FetchAll(*driver, 2).empty());
   input.Send(0, 0x2001B0);
@@ -318,9 +320,9 @@ TEST_F(MidiDriverTest, EachSettingIsHandedOverOnceHoweverOftenTheAudioStarts) {
   EXPECT_TRUE(FetchAll(*driver, 2).empty()) << "a setting a block took is not taken again";
 }
 
-// Settings of every channel after a half of releases: the releases first, then the settings as far as
-// they fit, with one warning for each device that had too many (All and Keys).
-TEST_F(MidiDriverTest, ANewStartWhoseSettingsDoNotFitHandsOverTheReleasesAndWarns) {
+// Settings of every channel after a half of releases: the releases, then as many of the newest
+// settings as fit, with one warning for each device that had too many (All and Keys).
+TEST_F(MidiDriverTest, ANewStartWhoseSettingsDoNotFitHandsOverTheReleasesAndTheNewestSettingsAndWarns) {
   Make({"Keys"});
   for (int i = 0; i < 250; ++i) input.Send(0, 0x000080 | (i % 128) << 8);
   for (DWORD channel = 0; channel < 16; ++channel) {
@@ -333,8 +335,9 @@ TEST_F(MidiDriverTest, ANewStartWhoseSettingsDoNotFitHandsOverTheReleasesAndWarn
   const std::vector<PackedMidiEvent> events = FetchAll(*driver, 2);
   ASSERT_EQ(events.size(), 256u);
   EXPECT_EQ(events[249], 0x007980u);
-  EXPECT_EQ(events[250], 0x4001B0u);
-  EXPECT_EQ(events[255], 0x4007B0u) << "controller 6 sets a parameter by number: not kept";
+  EXPECT_EQ(std::vector<PackedMidiEvent>(events.begin() + 250, events.end()),
+            (std::vector<PackedMidiEvent>{0x4004BF, 0x4005BF, 0x4007BF, 0x4008BF, 0x4009BF, 0x400ABF}))
+      << "controller 6 sets a parameter by number: not kept";
 }
 
 TEST_F(MidiDriverTest, FetchesAlternateBetweenTwoHalves) {
