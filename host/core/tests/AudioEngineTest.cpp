@@ -243,7 +243,8 @@ TEST_F(AudioEngineTest, AKeyPressedJustBeforeTheAudioStopsDoesNotSoundWhenItStar
 
 // The settings the user interface gave the plug-in just before the audio stopped reach it at the start
 // in the order in which they were given, also when the audio starts twice before a block: a knob turned
-// before a program change does not win over the program, nor does a bank selected after it choose it.
+// before a program change does not win over the program, nor does a bank selected after it choose it,
+// and a Reset All Controllers forgets nothing of what came before it.
 TEST_F(AudioEngineTest, SettingsWaitingInThePluginsQueueAtAStartReachItInTheirOrder) {
   Testing::RecordingPluginLibrary plugin;
   plugin.Configure(0, 2, 2, 16);
@@ -251,6 +252,8 @@ TEST_F(AudioEngineTest, SettingsWaitingInThePluginsQueueAtAStartReachItInTheirOr
   ASSERT_NE(record, nullptr);
   for (const int starts : {1, 2}) {
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << starts;
+    record->InjectMidi(0x4000E0, 0x0040B0);  // the wheel back at the centre, the pedal let up
+    record->InjectMidi(0x0079B0, 0x400BB0);  // a reset, then the expression pedal
     record->InjectMidi(0x404AB0, 0x0003C0);  // a knob turned, then a program chosen
     record->InjectMidi(0x0100B0, 0x1001B0);  // a bank selected, the modulation moved
     record->InjectMidi(0x2002B0, 0x3001B0);  // another controller, then the modulation again
@@ -262,11 +265,14 @@ TEST_F(AudioEngineTest, SettingsWaitingInThePluginsQueueAtAStartReachItInTheirOr
     }
     plugin.Clear();
     ASSERT_EQ(RunBlocksOnDriverThread(1), 1) << starts;
-    EXPECT_EQ(plugin.Lines("midi"), (std::vector<std::string>{"midi b0 74 64 delta 0 type 1 size 32 flags 1",
-                                                              "midi c0 3 0 delta 0 type 1 size 32 flags 1",
-                                                              "midi b0 0 1 delta 0 type 1 size 32 flags 1",
-                                                              "midi b0 2 32 delta 0 type 1 size 32 flags 1",
-                                                              "midi b0 1 48 delta 0 type 1 size 32 flags 1"}))
+    EXPECT_EQ(
+        plugin.Lines("midi"),
+        (std::vector<std::string>{
+            "midi e0 0 64 delta 0 type 1 size 32 flags 1", "midi b0 64 0 delta 0 type 1 size 32 flags 1",
+            "midi b0 121 0 delta 0 type 1 size 32 flags 1", "midi b0 11 64 delta 0 type 1 size 32 flags 1",
+            "midi b0 74 64 delta 0 type 1 size 32 flags 1", "midi c0 3 0 delta 0 type 1 size 32 flags 1",
+            "midi b0 0 1 delta 0 type 1 size 32 flags 1", "midi b0 2 32 delta 0 type 1 size 32 flags 1",
+            "midi b0 1 48 delta 0 type 1 size 32 flags 1"}))
         << starts;
   }
 }

@@ -13,17 +13,30 @@ constexpr int kNoSlot = -1;
 constexpr int kProgramSlot = 128;
 constexpr int kPressureSlot = 129;
 constexpr int kBendSlot = 130;
+constexpr int kLetUpSlot = 131;  // the sustain pedal's, then the sostenuto pedal's at 132
+
+constexpr std::uint32_t kSustain = 64;
+constexpr std::uint32_t kSostenuto = 66;
 
 bool SetsParameterByNumber(std::uint32_t controller) {
   return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
 }
 
+// A controller word's slot in its channel: the pedals' let-ups have their own, and the channel-mode
+// messages that end every note (All Sound Off, All Notes Off, Poly Mode On) have none.
+int ControllerSlot(PackedMidiEvent word) {
+  const auto controller = static_cast<std::uint32_t>((word >> 8) & 0x7Fu);
+  if (SetsParameterByNumber(controller)) return kNoSlot;
+  if (!ReleasesNotes(word)) return static_cast<int>(controller);
+  if (controller == kSustain) return kLetUpSlot;
+  if (controller == kSostenuto) return kLetUpSlot + 1;
+  return kNoSlot;
+}
+
 int ChannelSlot(PackedMidiEvent word) {
   switch (word & 0xF0u) {
-    case 0xB0u: {
-      const auto controller = static_cast<std::uint32_t>((word >> 8) & 0x7Fu);
-      return SetsParameterByNumber(controller) ? kNoSlot : static_cast<int>(controller);
-    }
+    case 0xB0u:
+      return ControllerSlot(word);
     case 0xC0u:
       return kProgramSlot;
     case 0xD0u:
@@ -35,6 +48,11 @@ int ChannelSlot(PackedMidiEvent word) {
   }
 }
 
+// A word that ends sound and is handed over in its own place, not as the latest word of a slot.
+bool HasItsOwnPlace(PackedMidiEvent word) {
+  return ReleasesNotes(word) && ChannelSlot(word) == kNoSlot;
+}
+
 PackedMidiEvent AtTheStart(PackedMidiEvent word) {
   return PackMidiEvent(static_cast<std::uint32_t>(word), 0);
 }
@@ -42,19 +60,18 @@ PackedMidiEvent AtTheStart(PackedMidiEvent word) {
 }  // namespace
 
 void MidiChannelState::Take(PackedMidiEvent word) {
-  static_assert(kBendSlot + 1 == kSlotsPerChannel);
-  const int channelSlot = ChannelSlot(word);
-  const int slot =
-      channelSlot == kNoSlot ? kNoSlot : static_cast<int>(word & 0x0Fu) * kSlotsPerChannel + channelSlot;
-  if (ReleasesNotes(word)) {
-    // Handed over in its place among the words given; a pedal let up is its pedal's latest word.
-    if (slot != kNoSlot) kept_.reset(slot);
+  static_assert(kLetUpSlot + 2 == kSlotsPerChannel);
+  if (HasItsOwnPlace(word)) {
     ++releases_;
     return;
   }
-  if (slot == kNoSlot) return;
-  settings_[slot] = {static_cast<std::uint32_t>(word & 0xFFFFFFu), taken_++, releases_};
-  kept_.set(slot);
+  const int inChannel = ChannelSlot(word);
+  if (inChannel == kNoSlot) return;
+  const int first = static_cast<int>(word & 0x0Fu) * kSlotsPerChannel;
+  // A pedal's let-up ends what it held: a down before it is no longer the pedal's latest word.
+  if (inChannel >= kLetUpSlot) kept_.reset(first + (inChannel == kLetUpSlot ? kSustain : kSostenuto));
+  settings_[first + inChannel] = {static_cast<std::uint32_t>(word & 0xFFFFFFu), taken_++, releases_};
+  kept_.set(first + inChannel);
 }
 
 void MidiChannelState::Clear() {
@@ -62,9 +79,9 @@ void MidiChannelState::Clear() {
   releases_ = 0;
 }
 
-int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int capacity) const {
+int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int capacity) {
   const int releases = static_cast<int>(
-      std::remove_if(words, words + count, [](PackedMidiEvent word) { return !ReleasesNotes(word); }) -
+      std::remove_if(words, words + count, [](PackedMidiEvent word) { return !HasItsOwnPlace(word); }) -
       words);
   // The kept slots in the order in which their words came.
   std::array<int, kSlots> order;
@@ -74,13 +91,13 @@ int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int c
   }
   std::sort(order.begin(), order.begin() + settings,
             [this](int a, int b) { return settings_[a].stamp < settings_[b].stamp; });
-  const int leftOut = std::max(0, settings - std::max(0, capacity - releases));
+  const int leftOut = std::max(0, releases + settings - capacity);
   if (leftOut > 0) Common::Logging::theLogger.Warning("MIDI buffer overflow!");
   // Merged from the back, where nothing is left to read: a setting goes after the releases that came
   // before it.
-  const int end = std::min(capacity, releases + settings - leftOut);
+  const int end = releases + settings - leftOut;
   int next = end;
-  int release = std::min(releases, end);
+  int release = releases;
   for (int setting = settings; setting > leftOut;) {
     const Setting& latest = settings_[order[setting - 1]];
     if (release > 0 && latest.releasesBefore < static_cast<std::uint64_t>(release)) {
@@ -91,6 +108,8 @@ int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int c
     }
   }
   std::transform(words, words + end, words, AtTheStart);
+  Clear();
+  std::for_each(words, words + end, [this](PackedMidiEvent word) { Take(word); });
   return end;
 }
 

@@ -10,41 +10,45 @@ namespace Ombix::Kelvane {
 
 // What an instrument that heard nothing for a while (the audio stopped) must be told so that it plays
 // on as the player left the controls: the latest word of every lasting setting of the 16 MIDI
-// channels received since the last Clear, each with its place among the words that end sound
-// (ReleasesNotes), which are all handed over. Fixed in size, so taking a word never allocates.
+// channels received since the last Clear, each with its place among the note-offs and the other words
+// that end sound (ReleasesNotes), which are all handed over. Fixed in size, so taking a word never
+// allocates.
 class MidiChannelState {
  public:
   // Takes each word in the order of its arrival. A setting is kept as the latest word of its slot: a
-  // controller (the Reset All Controllers and the other channel-mode messages among them), the
-  // program, the channel pressure or the pitch bend. Not the controllers that set a parameter by
+  // controller (the Reset All Controllers and the channel-mode messages that end no note among them),
+  // the program, the channel pressure or the pitch bend. Not the controllers that set a parameter by
   // number (data entry 6 and 38, increment 96, decrement 97, the parameter numbers 98 to 101): they
   // mean something only in the order they came in, and a latest data entry replayed after another
-  // parameter's number would set that parameter. A word that ends sound is counted, for the place of
-  // the settings after it; as a pedal let up it is the pedal's latest word, so that no earlier down
-  // is kept. Notes and polyphonic pressure are not kept.
+  // parameter's number would set that parameter. The sustain and the sostenuto pedal keep their
+  // latest let-up in a slot of its own, which ends what the pedal held also when it went down again
+  // after it, and their latest down only when it came after that. The other words that end sound are
+  // counted, for the place of the settings after them. Notes and polyphonic pressure are not kept.
   void Take(PackedMidiEvent word);
   void Clear();
 
-  // Rewrites count words received while no block ran, in place, into what the next block plays at
-  // its start (all at time 0): the words that end sound in their order, and among them the kept
-  // settings of all channels in the places where they came, so that each acts on the others as it did
-  // for the player (a program change may set anew the knobs turned before it, a reset what came
-  // before it, a pedal let up ends what it held). Everything else (note-ons above all) is dropped.
-  // The words given must hold the first of the words that end sound taken since the last Clear, in
-  // their order, and nothing taken before it. Answers how many words there are now, at most capacity:
-  // when they do not all fit, the oldest settings are left out, with a warning.
-  int RewriteForRestart(PackedMidiEvent* words, int count, int capacity) const;
+  // Rewrites count (at most capacity) words received while no block ran, in place, into what the
+  // next block plays at its start (all at time 0): the words that end sound and have no slot, in
+  // their order, and among them the kept settings of all channels in the places where they came, so
+  // that each acts on the others as it did for the player (a program change may set anew the knobs
+  // turned before it, a reset what came before it, a note released while the pedal is down is held).
+  // Everything else (note-ons above all) is dropped. The words given must hold the first of those
+  // words that end sound taken since the last Clear, in their order, and nothing taken before it.
+  // Answers how many words there are now: when they do not all fit, the oldest settings are left out,
+  // with a warning. Afterwards the state is as if it had taken just the words it wrote, so that
+  // another rewrite before the next Clear starts from them.
+  int RewriteForRestart(PackedMidiEvent* words, int count, int capacity);
 
  private:
   static constexpr int kChannels = 16;
-  // Per channel: the 128 controllers, the program, the pressure and the bend.
-  static constexpr int kSlotsPerChannel = 131;
+  // Per channel: the 128 controllers, the program, the pressure, the bend and the two pedals' let-ups.
+  static constexpr int kSlotsPerChannel = 133;
   static constexpr int kSlots = kChannels * kSlotsPerChannel;
 
   struct Setting {
     std::uint32_t word = 0;
-    // When it came, counted in settings taken and in words that end sound taken before it: 64 bits
-    // that never wrap.
+    // When it came, counted in settings taken and in the words before it that end sound and have no
+    // slot: 64 bits that never wrap.
     std::uint64_t stamp = 0;
     std::uint64_t releasesBefore = 0;
   };

@@ -234,6 +234,18 @@ std::vector<DWORD> Flood(DWORD first, int count) {
   return words;
 }
 
+// A sustain pedal that sends every value on its way, pressed down and let up the given number of times,
+// then the word given.
+std::vector<DWORD> HalfDamperStrokes(int strokes, DWORD then) {
+  std::vector<DWORD> words;
+  for (int stroke = 0; stroke < strokes; ++stroke) {
+    for (DWORD value = 0; value < 128; ++value) words.push_back(0x0040B0 | value << 16);
+    for (DWORD value = 128; value-- > 0;) words.push_back(0x0040B0 | value << 16);
+  }
+  words.push_back(then);
+  return words;
+}
+
 TEST_F(MidiDriverTest, ANewStartHandsOverTheReleasesAndEachChannelsLatestSettingsInTheOrderTheyCame) {
   const StopCase cases[] = {
       {"nothing played", {}, {}},
@@ -268,9 +280,13 @@ TEST_F(MidiDriverTest, ANewStartHandsOverTheReleasesAndEachChannelsLatestSetting
        {0x0040B0, 0x7F40B0, 0x003C80},
        {0x0040B0, 0x7F40B0, 0x003C80}},
       {"a sostenuto pedal let up and put down again", {0x0042B0, 0x7F42B0}, {0x0042B0, 0x7F42B0}},
-      {"a sustain pedal pumped: each let-up, then its latest value",
+      {"a sustain pedal pumped: its latest let-up, then its latest value",
        {0x7F40B0, 0x2040B0, 0x0040B0, 0x6040B0, 0x1040B0, 0x7F40B0, 0x7040B0},
-       {0x2040B0, 0x0040B0, 0x1040B0, 0x7040B0}},
+       {0x1040B0, 0x7040B0}},
+      {"a half-damper sustain pedal stroked three times, more values than a half holds, then the wheel "
+       "back at the centre",
+       HalfDamperStrokes(3, 0x4000E0),
+       {0x0040B0, 0x4000E0}},
       {"a sostenuto pedal let up", {0x7F42B0, 0x0042B0}, {0x0042B0}},
       {"the wheel back at the centre and the pedal let up, then Reset All Controllers: the reset last",
        {0x4000E0, 0x0040B0, 0x0079B0},
@@ -338,6 +354,46 @@ TEST_F(MidiDriverTest, ANewStartWhoseSettingsDoNotFitHandsOverTheReleasesAndTheN
   EXPECT_EQ(std::vector<PackedMidiEvent>(events.begin() + 250, events.end()),
             (std::vector<PackedMidiEvent>{0x4004BF, 0x4005BF, 0x4007BF, 0x4008BF, 0x4009BF, 0x400ABF}))
       << "controller 6 sets a parameter by number: not kept";
+}
+
+// Settings before and after a stretch of releases, two more than a half holds: the two oldest are left
+// out, the others keep their places; a second start with no block between hands over the same.
+TEST_F(MidiDriverTest, SettingsLeftOutForWantOfRoomAreTheOldestAndTheOthersKeepTheirPlaces) {
+  std::vector<PackedMidiEvent> played;
+  for (DWORD controller = 1; controller <= 5; ++controller)
+    played.push_back(0x400000 | controller << 8 | 0xB0);
+  for (int i = 0; i < 250; ++i) played.push_back(0x000080 | (i % 128) << 8);
+  for (DWORD controller = 7; controller <= 9; ++controller)
+    played.push_back(0x400000 | controller << 8 | 0xB0);
+  const std::vector<PackedMidiEvent> handedOver(played.begin() + 2, played.end());
+  for (const int starts : {1, 2}) {
+    driver.reset();
+    input.devices.clear();
+    Make({"Keys"});
+    for (const PackedMidiEvent word : played) input.Send(0, static_cast<DWORD>(word));
+    log.Clear();
+    for (int i = 0; i < starts; ++i) driver->DropStaleEvents();
+    EXPECT_EQ(log.Count("MIDI buffer overflow!"), 2) << "starts: " << starts;
+    EXPECT_EQ(FetchAll(*driver, 2), handedOver) << "starts: " << starts;
+  }
+}
+
+// A half full of words that none makes room for (releases and program changes) drops a note-off. The
+// next start hands over the pedal pressed after it, and a second start, after a note released between
+// the two, hands the pedal over before that release, which it then holds.
+TEST_F(MidiDriverTest, ASecondStartKeepsThePlacesOfWhatCameAfterAWordThatAFullHalfDropped) {
+  Make({"Keys"});
+  for (int i = 0; i < 200; ++i) input.Send(0, 0x000080 | (i % 128) << 8);
+  for (DWORD program = 0; program < 56; ++program) input.Send(0, 0x0000C0 | program << 8);
+  input.Send(0, 0x003D81);  // dropped
+  input.Send(0, 0x7F40B0);
+  driver->DropStaleEvents();
+  input.Send(0, 0x003C80);
+  driver->DropStaleEvents();
+  const std::vector<PackedMidiEvent> events = FetchAll(*driver, 2);
+  ASSERT_EQ(events.size(), 203u);
+  EXPECT_EQ(std::vector<PackedMidiEvent>(events.begin() + 200, events.end()),
+            (std::vector<PackedMidiEvent>{0x0037C0, 0x7F40B0, 0x003C80}));
 }
 
 TEST_F(MidiDriverTest, FetchesAlternateBetweenTwoHalves) {
