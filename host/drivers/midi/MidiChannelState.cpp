@@ -27,10 +27,8 @@ bool SetsParameterByNumber(std::uint32_t controller) {
 int ControllerSlot(PackedMidiEvent word) {
   const auto controller = static_cast<std::uint32_t>((word >> 8) & 0x7Fu);
   if (SetsParameterByNumber(controller)) return kNoSlot;
-  if (!ReleasesNotes(word)) return static_cast<int>(controller);
-  if (controller == kSustain) return kLetUpSlot;
-  if (controller == kSostenuto) return kLetUpSlot + 1;
-  return kNoSlot;
+  if (LetsPedalUp(word)) return controller == kSustain ? kLetUpSlot : kLetUpSlot + 1;
+  return ReleasesNotes(word) ? kNoSlot : static_cast<int>(controller);
 }
 
 int ChannelSlot(PackedMidiEvent word) {

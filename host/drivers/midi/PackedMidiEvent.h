@@ -13,18 +13,20 @@ inline PackedMidiEvent PackMidiEvent(std::uint32_t shortMessage, std::uint32_t m
   return (static_cast<PackedMidiEvent>(microseconds) << 32) | (shortMessage & 0xFFFFFFu);
 }
 
-// A message that ends sound: a note-off, a note-on of velocity 0, a sustain (controller 64) or
-// sostenuto (66) pedal let up, All Sound Off (120), All Notes Off (123) or Poly Mode On (127), which
-// ends every note too.
+// A sustain (controller 64) or sostenuto (66) pedal let up: a value below 64.
+inline bool LetsPedalUp(PackedMidiEvent word) {
+  const std::uint32_t first = (word >> 8) & 0x7Fu;
+  return (word & 0xF0u) == 0xB0u && (first == 64 || first == 66) && ((word >> 16) & 0x7Fu) < 64;
+}
+
+// A message that ends sound: a note-off, a note-on of velocity 0, a pedal let up, All Sound Off
+// (120), All Notes Off (123) or Poly Mode On (127), which ends every note too.
 inline bool ReleasesNotes(PackedMidiEvent word) {
   const std::uint32_t status = word & 0xF0u;
   const std::uint32_t first = (word >> 8) & 0x7Fu;
-  const std::uint32_t second = (word >> 16) & 0x7Fu;
   if (status == 0x80u) return true;
-  if (status == 0x90u) return second == 0;
-  if (status != 0xB0u) return false;
-  const bool pedalUp = (first == 64 || first == 66) && second < 64;
-  return pedalUp || first == 120 || first == 123 || first == 127;
+  if (status == 0x90u) return ((word >> 16) & 0x7Fu) == 0;
+  return status == 0xB0u && (LetsPedalUp(word) || first == 120 || first == 123 || first == 127);
 }
 
 // A note-on of a velocity above 0.

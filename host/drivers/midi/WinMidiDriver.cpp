@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 
 #include "common/logging/Logger.h"
 #include "common/system/threading/ScopedLock.h"
@@ -30,10 +31,24 @@ PackedMidiEvent* Latest(PackedMidiEvent* first, PackedMidiEvent* last, Kind kind
   return last;
 }
 
+// The latest pedal let up in [first, last) that a later let-up of the same pedal follows, which ends
+// all that it ended; last when there is none.
+PackedMidiEvent* LatestLetUpFollowedByAnother(PackedMidiEvent* first, PackedMidiEvent* last) {
+  std::bitset<32> letUpLater;  // by channel and pedal
+  for (PackedMidiEvent* word = last; word != first;) {
+    if (!LetsPedalUp(*--word)) continue;
+    const bool sostenuto = ((*word >> 8) & 0x7Fu) == 66;
+    const std::size_t pedal = (*word & 0x0Fu) * 2 + (sostenuto ? 1 : 0);
+    if (letUpLater[pedal]) return word;
+    letUpLater.set(pedal);
+  }
+  return last;
+}
+
 // Appends under the device's lock; false when a word was dropped. A full half keeps a word that ends
 // sound all the same: its latest controller, pressure or bend word (else its latest note-on, which
-// leaves no note hanging when lost) makes room, and the words after it move up, so that the order
-// stays the order of arrival.
+// leaves no note hanging when lost, else its latest pedal let-up that another follows) makes room, and
+// the words after it move up, so that the order stays the order of arrival.
 bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   ScopedLock hold(&device.lock);
   device.settings.Take(word);
@@ -47,6 +62,7 @@ bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   PackedMidiEvent* const end = half + count;
   PackedMidiEvent* dropped = Latest(half, end, IsContinuousControl);
   if (dropped == end) dropped = Latest(half, end, StartsNote);
+  if (dropped == end) dropped = LatestLetUpFollowedByAnother(half, end);
   if (dropped != end) {
     std::copy(dropped + 1, end, dropped);
     *(end - 1) = word;
