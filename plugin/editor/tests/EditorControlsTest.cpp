@@ -796,16 +796,12 @@ TEST_F(EditorControls, AFailureTextGoesWhenALaterPresetDialogWorksOrIsCancelled)
 // sets what the controls read without clicking any window.
 TEST_F(EditorControls, ShiftCtrlClickArmsMidiLearnAndKeepsTheStatus) {
   CDrawContext context(nullptr, nullptr, parent);
-  const std::vector<WORD> held = {VK_SHIFT, VK_CONTROL, VK_LBUTTON};
-  Testing::sendKeys(held, true);
-  const long buttons = context.getMouseButtons();
-  if (buttons == 25) {
+  const bool held = Testing::holdKeysThrough({VK_SHIFT, VK_CONTROL, VK_LBUTTON}, [&] {
     editor->getScope()->setStatus("Before", 1.0f);
     control(22)->setValue(0.6f);
     editor->valueChanged(&context, control(22));
-  }
-  Testing::sendKeys(held, false);
-  ASSERT_EQ(buttons, 25) << "Shift, Ctrl and the left button were not seen held";
+  });
+  ASSERT_TRUE(held) << "Shift, Ctrl and the left button were never held through the click";
   EXPECT_EQ(effect->learnTarget.load(), 22);
   EXPECT_FLOAT_EQ(effect->getParameter(22), 0.6f);
   EXPECT_STREQ(editor->getScope()->getLine(0), "Midi learn enabled!");
