@@ -808,4 +808,16 @@ TEST_F(EditorControls, ShiftCtrlClickArmsMidiLearnAndKeepsTheStatus) {
   EXPECT_STREQ(editor->getScope()->getStatus(), "Before : 1.00");
 }
 
+// A Shift+Ctrl click on the key of step 1 (59, 275, 14 by 15) that waited in a busy queue reaches the
+// panel when the hand has let everything go: its message tells what was held, and learning is armed as
+// for a click handled at once.
+TEST_F(EditorControls, AShiftCtrlClickHandledAfterTheKeysWentUpArmsMidiLearn) {
+  editor->getScope()->setStatus("Before", 1.0f);
+  SendMessageA(GetWindow(parent, GW_CHILD), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT | MK_CONTROL,
+               MAKELPARAM(66, 282));
+  EXPECT_EQ(effect->learnTarget.load(), 31);
+  EXPECT_STREQ(editor->getScope()->getLine(0), "Midi learn enabled!");
+  EXPECT_STREQ(editor->getScope()->getStatus(), "Before : 1.00");
+}
+
 }  // namespace
