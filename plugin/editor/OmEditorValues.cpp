@@ -233,7 +233,8 @@ void OmEditor::valueChanged(CDrawContext* context, CControl* control) {
   if (!frame || !opened) return;
   const int32_t tag = control->getTag();
   const float value = control->getValue();
-  const long buttons = context ? context->getMouseButtons() : 0;
+  // Those of the click: a Shift+Ctrl click that waited in a busy queue arms learning all the same.
+  const long buttons = context ? context->getPressButtons() : 0;
 
   if (isParameterControl(tag)) {
     if (isMenuParameter(tag)) {

@@ -97,6 +97,10 @@ class CDrawContext : public CReferenceCounter {
 
   // Buttons and modifier keys held down now.
   long getMouseButtons();
+  // Those of the press that the context was made for, as its message tells them (see CFrame), whether
+  // or not they are still held; for a context of no such press, those held down now.
+  long getPressButtons() { return pressButtons == -1 ? getMouseButtons() : pressButtons; }
+  void setPressButtons(long buttons) { pressButtons = buttons; }
   // The cursor position relative to offsetScreen.
   void getMouseLocation(CPoint& point);
   // True when the left button goes down again within the double-click time near the same place.
@@ -127,6 +131,7 @@ class CDrawContext : public CReferenceCounter {
   HDC pSystemContext;
   HWND pWindow;
   CFrame* pFrame;
+  long pressButtons = -1;
   long fontSize = -1;
   long fontStyle = 0;
   long fontId = kNumStandardFonts;

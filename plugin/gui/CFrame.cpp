@@ -567,7 +567,9 @@ LRESULT CALLBACK CFrame::windowProcedure(HWND window, UINT message, WPARAM wPara
       CDrawContext context(frame, nullptr, window);
       CPoint where(LOWORD(lParam), HIWORD(lParam));
       // The right and middle buttons are still read from the input state.
-      frame->mouse(&context, where, message == WM_LBUTTONDOWN ? buttonsOfLeftPress(wParam) : -1);
+      const long buttons = message == WM_LBUTTONDOWN ? buttonsOfLeftPress(wParam) : -1;
+      context.setPressButtons(buttons);
+      frame->mouse(&context, where, buttons);
       return 0;
     }
     case WM_MOUSEWHEEL: {

@@ -796,18 +796,26 @@ TEST_F(EditorControls, AFailureTextGoesWhenALaterPresetDialogWorksOrIsCancelled)
 // sets what the controls read without clicking any window.
 TEST_F(EditorControls, ShiftCtrlClickArmsMidiLearnAndKeepsTheStatus) {
   CDrawContext context(nullptr, nullptr, parent);
-  const std::vector<WORD> held = {VK_SHIFT, VK_CONTROL, VK_LBUTTON};
-  Testing::sendKeys(held, true);
-  const long buttons = context.getMouseButtons();
-  if (buttons == 25) {
+  const bool held = Testing::holdKeysThrough({VK_SHIFT, VK_CONTROL, VK_LBUTTON}, [&] {
     editor->getScope()->setStatus("Before", 1.0f);
     control(22)->setValue(0.6f);
     editor->valueChanged(&context, control(22));
-  }
-  Testing::sendKeys(held, false);
-  ASSERT_EQ(buttons, 25) << "Shift, Ctrl and the left button were not seen held";
+  });
+  ASSERT_TRUE(held) << "Shift, Ctrl and the left button were never held through the click";
   EXPECT_EQ(effect->learnTarget.load(), 22);
   EXPECT_FLOAT_EQ(effect->getParameter(22), 0.6f);
+  EXPECT_STREQ(editor->getScope()->getLine(0), "Midi learn enabled!");
+  EXPECT_STREQ(editor->getScope()->getStatus(), "Before : 1.00");
+}
+
+// A Shift+Ctrl click on the key of step 1 (59, 275, 14 by 15) that waited in a busy queue reaches the
+// panel when the hand has let everything go: its message tells what was held, and learning is armed as
+// for a click handled at once.
+TEST_F(EditorControls, AShiftCtrlClickHandledAfterTheKeysWentUpArmsMidiLearn) {
+  editor->getScope()->setStatus("Before", 1.0f);
+  SendMessageA(GetWindow(parent, GW_CHILD), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT | MK_CONTROL,
+               MAKELPARAM(66, 282));
+  EXPECT_EQ(effect->learnTarget.load(), 31);
   EXPECT_STREQ(editor->getScope()->getLine(0), "Midi learn enabled!");
   EXPECT_STREQ(editor->getScope()->getStatus(), "Before : 1.00");
 }
