@@ -6,7 +6,9 @@
 #   the wine server and background programs that the session started, and keeps them;
 # - the wait for the session's programs to end looks through every process's environment at its
 #   start and its end, not at every round;
-# - a listed process is ended only while it is still the one listed: same start time and mark.
+# - a listed process is ended only while it is still the one listed: same start time and mark;
+# - the waits end after the seconds that they name, by the clock, also when each of their rounds takes
+#   a second, as on a busy machine.
 # Usage: wine_session.sh <build folder> <prefix for the check>
 set -u
 build=$1
@@ -49,6 +51,29 @@ session_processes() {
   all_session_processes
 }
 
+# Runs the command given after a second, as a busy machine may: each round of a wait that asks it
+# takes that long.
+slowly() {  # command and its arguments
+  sleep 1
+  "$@"
+}
+eval "$(declare -f still_running | sed '1s/still_running/quick_still_running/')"
+still_running() {
+  slowly quick_still_running "$@"
+}
+
+# Fails when more than the given number of seconds have passed since the moment given (in SECONDS).
+within() {  # seconds, moment, what took so long
+  [ $((SECONDS - $2)) -le "$1" ] || fail "$3 took $((SECONDS - $2)) s, more than $1 s"
+}
+
+began=$SECONDS
+wait_while 2 slowly true
+within 10 "$began" "a wait of 2 s whose rounds take a second"
+began=$SECONDS
+answers_while_running $$ slowly false
+within 30 "$began" "a wait of 10 s for a service to answer, whose rounds take a second,"
+
 export QZ_WINEPREFIX=$prefix
 unset QZ_WINE_SESSION
 use_wine_prefix "$prefix"
@@ -64,7 +89,9 @@ if start_wine_session "$prefix"; then
   waiting_program stuck
   stuck=$started
   rm -f "$work/scans"
+  began=$SECONDS
   QZ_WINE_END_PATIENCE=2 stop_wine_session 2>"$work/stop.txt"
+  within 15 "$began" "the session's end with waits of 2 s, whose rounds take a second,"
   grep -q "cmd.exe" "$work/stop.txt" || fail "the session's end named no program that it ended"
   ! process_runs "$stuck" || fail "the session's own program that never ends still runs after the session"
   [ "$(wc -l <"$work/scans")" -le 2 ] ||
