@@ -11,7 +11,8 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 
-# How long the Wine session may take to end on its own before what is left of it is ended.
+# How long the Wine session, and what a test run started, may take to end on their own before what is
+# left of them is ended.
 QZ_WINE_END_PATIENCE=${QZ_WINE_END_PATIENCE:-5}
 
 # Writes a message to stderr. A message that finds stderr closed (a terminal that closed, a pipe
@@ -200,20 +201,6 @@ end_child() {  # process id, seconds
   wait_while "$2" process_runs "$1"
   kill -9 "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
-}
-
-# Waits up to the given number of seconds for the processes of a process group to end, and ends
-# those left then.
-end_process_group() {  # process group id, seconds
-  wait_while "$2" process_group_runs "$1"
-  ! process_group_runs "$1" || kill -9 -- "-$1" 2>/dev/null || true
-}
-
-# Whether a process of the process group given runs. One that has ended and left only its exit
-# status, which a parent that has gone leaves to the system to collect, a moment or seconds later,
-# does not count.
-process_group_runs() {  # process group id
-  ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
 }
 
 # Waits up to the given number of seconds while the command given succeeds; asks it ten times a
