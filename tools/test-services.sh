@@ -260,12 +260,14 @@ session_processes() {
 }
 
 # The processes whose environment holds the mark given, a line each: process id, start time and
-# command line.
+# command line. One that has ended by the time it is listed is left out.
 marked_processes() {  # variable=value
-  local environ pid
+  local environ pid start
   for environ in $(grep -lzxF "$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${environ#/proc/}; pid=${pid%/environ}
-    echo "$pid $(process_start "$pid") $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')"
+    start=$(process_start "$pid")
+    [ -z "$start" ] ||
+      echo "$pid $start $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')"
   done
 }
 

@@ -6,7 +6,8 @@
 #   the wine server and background programs that the session started, and keeps them;
 # - the wait for the session's programs to end looks through every process's environment at its
 #   start and its end, not at every round;
-# - a listed process is ended only while it is still the one listed: same start time and mark;
+# - a listed process is ended only while it is still the one listed: same start time and mark; one
+#   that has ended by the time it is listed is not listed;
 # - the waits end after the seconds that they name, by the clock, also when each of their rounds takes
 #   a second, as on a busy machine.
 # Usage: wine_session.sh <build folder> <prefix for the check>
@@ -130,6 +131,21 @@ end_marked_processes "$sleeper $(process_start "$sleeper") sleep infinity" "QZ_W
 ! process_runs "$sleeper" || fail "the process listed was not ended"
 kill "$sleeper" 2>/dev/null
 wait "$sleeper" 2>/dev/null
+
+# A marked process that ends while the marked processes are listed, after its mark was found: it is
+# not listed, or a wait for the listed ones to end would wait for it to the end of its patience.
+QZ_SESSION_CHECK=$$-ending sleep infinity &
+ending=$!
+eval "$(declare -f process_start | sed '1s/process_start/own_process_start/')"
+process_start() {
+  kill "$ending" 2>/dev/null
+  while [ -n "$(own_process_start "$ending")" ]; do sleep 0.1; done
+  own_process_start "$@"
+}
+[ -z "$(marked_processes "QZ_SESSION_CHECK=$$-ending")" ] ||
+  fail "a marked process that ended while the marked processes were listed was listed"
+eval "$(declare -f own_process_start | sed '1s/own_process_start/process_start/')"
+wait "$ending"
 
 # The other program ends with its input, and the prefix's server after it. What this check started
 # and still runs, after a failure, is ended.
