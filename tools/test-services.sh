@@ -232,11 +232,12 @@ process_runs() {  # process id
 
 # Waits up to QZ_WINE_END_PATIENCE seconds for the processes that the command given lists (as
 # marked_processes does) to end, and then ends those left, which carry the mark given, and names
-# them. The command, which looks through every process's environment, is asked at the start and
-# once those found have ended (for any that they started meanwhile); in between, only the processes
-# found are watched.
+# them; and what they started meanwhile, until the command lists none, or only those that were
+# ended already and have not gone yet. The command, which looks through every process's environment,
+# is asked at the start and once those found have ended (for any that they started meanwhile); in
+# between, only the processes found are watched.
 end_processes_left() {  # what they are (for the message), variable=value, command and its arguments
-  local what=$1 mark=$2 ended=$((SECONDS + QZ_WINE_END_PATIENCE)) left
+  local what=$1 mark=$2 ended=$((SECONDS + QZ_WINE_END_PATIENCE)) left listed=
   shift 2
   left=$("$@")
   while [ -n "$left" ] && [ "$SECONDS" -lt "$ended" ]; do
@@ -248,7 +249,11 @@ end_processes_left() {  # what they are (for the message), variable=value, comma
   [ -n "$left" ] || return 0
   say "test services: $what still running after ${QZ_WINE_END_PATIENCE} s, ended:"
   say "$(cut -d' ' -f3- <<<"$left" | sort -u | sed 's/^/  /')"
-  end_marked_processes "$left" "$mark"
+  while [ -n "$left" ] && [ "$left" != "$listed" ]; do
+    end_marked_processes "$left" "$mark"
+    listed=$left
+    left=$("$@")
+  done
 }
 
 # Wine's programs of this session, a line each: process id, start time and command line.
@@ -260,14 +265,15 @@ session_processes() {
 }
 
 # The processes whose environment holds the mark given, a line each: process id, start time and
-# command line. One that has ended by the time it is listed is left out.
+# command line. One that has ended by the time it is listed, or is ending (its command line is gone),
+# is left out.
 marked_processes() {  # variable=value
-  local environ pid start
+  local environ pid start command
   for environ in $(grep -lzxF "$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${environ#/proc/}; pid=${pid%/environ}
     start=$(process_start "$pid")
-    [ -z "$start" ] ||
-      echo "$pid $start $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')"
+    command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')
+    [ -z "$start" ] || [ -z "$command" ] || echo "$pid $start $command"
   done
 }
 

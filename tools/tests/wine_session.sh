@@ -5,9 +5,10 @@
 #   start: neither one started before it in the same prefix nor one started after it, which then uses
 #   the wine server and background programs that the session started, and keeps them;
 # - the wait for the session's programs to end looks through every process's environment at its
-#   start and its end, not at every round;
+#   start and its end, and once more after it has ended those left, not at every round;
 # - a listed process is ended only while it is still the one listed: same start time and mark; one
-#   that has ended by the time it is listed is not listed;
+#   that has ended by the time it is listed is not listed; what the processes left start while they
+#   are ended is ended too;
 # - the waits end after the seconds that they name, by the clock, also when each of their rounds takes
 #   a second, as on a busy machine.
 # Usage: wine_session.sh <build folder> <prefix for the check>
@@ -95,7 +96,7 @@ if start_wine_session "$prefix"; then
   within 15 "$began" "the session's end with waits of 2 s, whose rounds take a second,"
   grep -q "cmd.exe" "$work/stop.txt" || fail "the session's end named no program that it ended"
   ! process_runs "$stuck" || fail "the session's own program that never ends still runs after the session"
-  [ "$(wc -l <"$work/scans")" -le 2 ] ||
+  [ "$(wc -l <"$work/scans")" -le 3 ] ||
     fail "the wait for the session's end looked through every process's environment $(wc -l <"$work/scans") times"
   # Wine's programs that it shares with the session outlive the session: it still runs commands.
   echo "echo still running" 1<>"$work/after"
@@ -146,6 +147,17 @@ process_start() {
   fail "a marked process that ended while the marked processes were listed was listed"
 eval "$(declare -f own_process_start | sed '1s/own_process_start/process_start/')"
 wait "$ending"
+
+# A marked process that starts others all the time, as a script may while it is ended: what it
+# started after the processes left were listed is ended too.
+QZ_SESSION_CHECK=$$-starting bash -c 'while :; do sleep 600 & sleep 0.05; done' &
+starting=$!
+QZ_WINE_END_PATIENCE=1 end_processes_left processes "QZ_SESSION_CHECK=$$-starting" \
+  marked_processes "QZ_SESSION_CHECK=$$-starting" 2>/dev/null
+left=$(marked_processes "QZ_SESSION_CHECK=$$-starting")
+[ -z "$left" ] || fail "$(wc -l <<<"$left") processes that a process left started while it was ended still run"
+end_marked_processes "$left" "QZ_SESSION_CHECK=$$-starting"
+wait "$starting"
 
 # The other program ends with its input, and the prefix's server after it. What this check started
 # and still runs, after a failure, is ended.
