@@ -11,7 +11,8 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 
-# How long the Wine session may take to end on its own before what is left of it is ended.
+# How long the Wine session, and what a test run started, may take to end on their own before what is
+# left of them is ended.
 QZ_WINE_END_PATIENCE=${QZ_WINE_END_PATIENCE:-5}
 
 # Writes a message to stderr. A message that finds stderr closed (a terminal that closed, a pipe
@@ -64,14 +65,12 @@ stop_test_services() {
 # Waits up to ten seconds for the command given to succeed while the service's process given runs;
 # answers whether it did.
 answers_while_running() {  # process id, command...
-  local process=$1
+  local process=$1 ended=$((SECONDS + 10))
   shift
-  for _ in $(seq 100); do
-    "$@" && return 0
-    kill -0 "$process" 2>/dev/null || return 1
+  until "$@"; do
+    kill -0 "$process" 2>/dev/null && [ "$SECONDS" -lt "$ended" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # Ends a service's process, when one was started, and waits for its end.
@@ -185,13 +184,7 @@ stop_wine_session() {
   rm -f "$QZ_WINE_KEEPER_FIFO"
   # Whatever of the session's own programs still runs after a short wait (a program of the run that
   # never ended) is ended.
-  local left
-  left=$(wait_for_session_end "$QZ_WINE_END_PATIENCE")
-  if [ -n "$left" ]; then
-    say "test services: Wine programs still running after ${QZ_WINE_END_PATIENCE} s, ended:"
-    say "$(cut -d' ' -f3- <<<"$left" | sort -u | sed 's/^/  /')"
-    end_marked_processes "$left" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
-  fi
+  end_processes_left "Wine programs" "QZ_WINE_SESSION=${QZ_WINE_SESSION:-}" session_processes
   # The interpreter leaves at once, but for one whose session never finished starting (a closed
   # terminal ended the program that was starting it): that one waits on, and is ended.
   end_child "$QZ_WINE_KEEPER" "$QZ_WINE_END_PATIENCE"
@@ -210,28 +203,14 @@ end_child() {  # process id, seconds
   wait "$1" 2>/dev/null || true
 }
 
-# Waits up to the given number of seconds for the processes of a process group to end, and ends
-# those left then.
-end_process_group() {  # process group id, seconds
-  wait_while "$2" process_group_runs "$1"
-  ! process_group_runs "$1" || kill -9 -- "-$1" 2>/dev/null || true
-}
-
-# Whether a process of the process group given runs. One that has ended and left only its exit
-# status, which a parent that has gone leaves to the system to collect, a moment or seconds later,
-# does not count.
-process_group_runs() {  # process group id
-  ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { found = 1 } END { exit !found }'
-}
-
 # Waits up to the given number of seconds while the command given succeeds; asks it ten times a
-# second.
+# second. The seconds are the clock's, as in every wait here: on a busy machine a round takes far
+# longer than its tenth of a second.
 wait_while() {  # seconds, command and its arguments
-  local rounds=$(($1 * 10))
+  local ended=$((SECONDS + $1))
   shift
-  while [ "$rounds" -gt 0 ] && "$@"; do
+  while "$@" && [ "$SECONDS" -lt "$ended" ]; do
     sleep 0.1
-    rounds=$((rounds - 1))
   done
 }
 
@@ -251,21 +230,29 @@ process_runs() {  # process id
   [ -n "$(process_start "$1")" ]
 }
 
-# Waits up to the given number of seconds for the session's programs to end; prints those left.
-# Every process's environment is looked through at the start and once those found have ended (for
-# any that they started meanwhile); in between, only the processes found are watched.
-wait_for_session_end() {  # seconds
-  local rounds=$(($1 * 10)) left
-  left=$(session_processes)
-  while [ -n "$left" ]; do
-    if [ "$rounds" -eq 0 ]; then
-      session_processes
-      return 0
-    fi
+# Waits up to QZ_WINE_END_PATIENCE seconds for the processes that the command given lists (as
+# marked_processes does) to end, and then ends those left, which carry the mark given, and names
+# them; and what they started meanwhile, until the command lists none, or only those that were
+# ended already and have not gone yet. The command, which looks through every process's environment,
+# is asked at the start and once those found have ended (for any that they started meanwhile); in
+# between, only the processes found are watched.
+end_processes_left() {  # what they are (for the message), variable=value, command and its arguments
+  local what=$1 mark=$2 ended=$((SECONDS + QZ_WINE_END_PATIENCE)) left listed=
+  shift 2
+  left=$("$@")
+  while [ -n "$left" ] && [ "$SECONDS" -lt "$ended" ]; do
     sleep 0.1
-    rounds=$((rounds - 1))
     left=$(still_running "$left")
-    [ -n "$left" ] || left=$(session_processes)
+    [ -n "$left" ] || left=$("$@")
+  done
+  [ -z "$left" ] || left=$("$@")
+  [ -n "$left" ] || return 0
+  say "test services: $what still running after ${QZ_WINE_END_PATIENCE} s, ended:"
+  say "$(cut -d' ' -f3- <<<"$left" | sort -u | sed 's/^/  /')"
+  while [ -n "$left" ] && [ "$left" != "$listed" ]; do
+    end_marked_processes "$left" "$mark"
+    listed=$left
+    left=$("$@")
   done
 }
 
@@ -278,12 +265,15 @@ session_processes() {
 }
 
 # The processes whose environment holds the mark given, a line each: process id, start time and
-# command line.
+# command line. One that has ended by the time it is listed, or is ending (its command line is gone),
+# is left out.
 marked_processes() {  # variable=value
-  local environ pid
+  local environ pid start command
   for environ in $(grep -lzxF "$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${environ#/proc/}; pid=${pid%/environ}
-    echo "$pid $(process_start "$pid") $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')"
+    start=$(process_start "$pid")
+    command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | sed 's/ *$//')
+    [ -z "$start" ] || [ -z "$command" ] || echo "$pid $start $command"
   done
 }
 

@@ -26,19 +26,29 @@ fi
 
 # ctest and its tests in a session of their own, with nothing to read, which no terminal's signal
 # reaches: what ends this script (Ctrl+C, a closed terminal, a TERM also when sent to it alone, an
-# output that has closed) passes its signal on to their process group, and the tests end before the
-# services stop; so also when ctest ends by a signal of its own (its output closed). What of the
-# group is left some seconds later is ended.
+# output that has closed) passes its signal on to their process group; so also when ctest ends by a
+# signal of its own (its output closed).
+# Everything that the run starts from here on carries its mark in its environment, however deep: also
+# what its tests start in sessions of their own (their own displays, window managers, sound servers
+# and Wine programs), and what the test runs that they start start in turn (each run's mark is a
+# variable of its own: theirs leave this one in place). However the run ends, what of it still runs
+# some seconds after the tests have ended, or were ended, is ended and named before the services stop.
+# Their temporary files go to a folder of the run's own, which goes with the run: also those that a
+# test that was ended could not remove.
+run_mark="QZ_TEST_RUN_${BASHPID}_$(date +%s%N)=1"
+export "$run_mark"
+run_temp=$(mktemp -d)
+export TMPDIR=$run_temp
 group=
-tests=  # ctest, which leads the group, until it has been waited for
 end_tests() {  # signal, exit status
   trap "" INT HUP TERM PIPE
-  if [ -n "$group" ]; then
-    kill -"$1" -- "-$group" 2>/dev/null || true
-    [ -z "$tests" ] || end_child "$tests" "$QZ_WINE_END_PATIENCE"
-    end_process_group "$group" "$QZ_WINE_END_PATIENCE"
-  fi
-  exit "$2"
+  [ -z "$group" ] || kill -"$1" -- "-$group" 2>/dev/null || true
+  end_run "$2"
+}
+end_run() {  # exit status
+  end_processes_left "processes of the run" "$run_mark" marked_processes "$run_mark"
+  rm -rf "$run_temp"
+  exit "$1"
 }
 trap 'end_tests INT 130' INT
 trap 'end_tests HUP 129' HUP
@@ -49,9 +59,7 @@ cd "$build"
 # inherit and could not take: they are given back.
 (trap - INT QUIT; exec setsid ctest --output-on-failure --no-tests=error -j"$jobs" "$@") </dev/null &
 group=$!
-tests=$group
 status=0
-wait "$tests" || status=$?
-tests=
+wait "$group" || status=$?
 [ "$status" -le 128 ] || end_tests TERM "$status"
-exit "$status"
+end_run "$status"

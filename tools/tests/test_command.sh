@@ -2,16 +2,20 @@
 # The test command, tools/test.sh, with its services (tools/test-services.sh), typed at an interactive
 # shell in a terminal of its own (tmux) and ended there while a test runs: by closing the terminal,
 # by Ctrl+C with the output through `| tee`, and by a TERM to the command alone, as a process manager
-# or `kill` sends it. It runs in a stand-in tree, beside copies of the real scripts, whose first test
-# starts a Wine program of the run that no ending reaches (one in a session of its own, as the run
-# command starts quillam) and that never ends by itself, and then waits for it: the end of the run
-# ends it, five seconds after the tests, and says so on an output that has closed by then. Its
-# second test takes a minute, beside the first or after it: ended with the command, ctest does not
-# run it, or any test left, without the services.
+# or `kill` sends it. It runs in a stand-in tree, beside copies of the real scripts, with three tests.
+# The first starts a Wine program of the run that no ending reaches (one in a session of its own, as
+# the run command starts quillam) and that never ends by itself, and then waits for it: the end of
+# the run ends it, five seconds after the tests, and says so on an output that has closed by then.
+# The second, as the scripts' checks do, starts a display, a window manager, a sound server and a
+# Wine session of its own, each in a session of its own, and stops them at its end; its Wine program
+# never ends either, so that its stop takes longer than the run waits for its tests. The third takes
+# a minute, beside the others or after them: ended with the command, ctest does not run it, or any
+# test left, without the services.
 # A last run closes the terminal while the Wine session starts, in a build folder of its own, with
 # Wine stood in for (see there).
 # Checks that 20 s after the ending at the most nothing that the command started still runs: neither
-# that program, nor ctest and its tests, nor any service of the run.
+# those programs, nor ctest and its tests, nor any service of the run or of its tests; and that the
+# second test's temporary files are gone.
 # Usage: test_command.sh <work folder; the Wine prefix of the stand-in build in it is kept between runs>
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,6 +36,7 @@ cmake_minimum_required(VERSION 3.16)
 project(test_command_check NONE)
 enable_testing()
 add_test(NAME stuck COMMAND ${CMAKE_SOURCE_DIR}/stuck.sh ${CMAKE_BINARY_DIR})
+add_test(NAME services COMMAND ${CMAKE_SOURCE_DIR}/services.sh ${CMAKE_BINARY_DIR})
 add_test(NAME minute COMMAND sleep 60)
 CMAKE
 # A command interpreter that waits for input that never comes (its input is its own fifo), in a
@@ -43,7 +48,22 @@ mkfifo "$1/stuck.in"
 setsid wine cmd.exe <>"$1/stuck.in" >"$1/stuck.txt" 2>&1 &
 wait
 STUCK
-chmod +x "$tree/tools/bootstrap.sh" "$tree/stuck.sh"
+# Services of the test's own, in the run's prefix, and a command interpreter like the one above in
+# their Wine session; its prompt shows once it runs. The test waits for it. The sound server's
+# temporary folder, which the test's stop removes, goes to services-temp.txt.
+cat >"$tree/services.sh" <<'SERVICES'
+#!/usr/bin/env bash
+source "$(dirname "$0")/tools/test-services.sh"
+stop_test_services_at_exit
+rm -f "$1/services.in" "$1/services.txt"
+mkfifo "$1/services.in"
+start_display && start_window_manager && start_sound_server && start_wine_session "$1/test-wineprefix" ||
+  exit 1
+echo "$QZ_PULSE_DIR" >"$1/services-temp.txt"
+setsid wine cmd.exe <>"$1/services.in" >"$1/services.txt" 2>&1 &
+wait
+SERVICES
+chmod +x "$tree/tools/bootstrap.sh" "$tree/stuck.sh" "$tree/services.sh"
 
 failures=0
 fail() {
@@ -62,16 +82,15 @@ end_check() {
 }
 trap end_check INT HUP TERM
 
-# Waits until <build folder>/stuck.txt shows that the moment of the ending has come (the Wine program
-# of the test runs), while the test command runs; given up on after three minutes (a fresh prefix
-# takes a while). Answers whether it has come.
+# Waits until <build folder>/stuck.txt and services.txt show that the moment of the ending has come
+# (the Wine programs of the first two tests run), while the test command runs; given up on after
+# three minutes (a fresh prefix takes a while). Answers whether it has come.
 wait_for_moment() {  # build folder, process id of the test command
   local ended=$((SECONDS + 180))
-  until [ -s "$1/stuck.txt" ]; do
-    process_runs "$2" && [ "$SECONDS" -lt "$ended" ] || break
+  until [ -s "$1/stuck.txt" ] && [ -s "$1/services.txt" ]; do
+    process_runs "$2" && [ "$SECONDS" -lt "$ended" ] || return 1
     sleep 0.1
   done
-  [ -s "$1/stuck.txt" ]
 }
 
 # Starts the test command in a terminal of its own (see type_in_terminal), building into the folder
@@ -80,9 +99,9 @@ wait_for_moment() {  # build folder, process id of the test command
 test_command() {  # name, output: terminal|tee, how: ctrl-c|hangup|term, build folder, env arguments...
   run=$1
   mark="$run-$$-$(date +%s%N)"
-  local output=$2 how=$3 build=$4 command left when="when given up on"
+  local output=$2 how=$3 build=$4 command left temp when="when given up on"
   shift 4
-  rm -f "$build/stuck.txt"
+  rm -f "$build/stuck.txt" "$build/services.txt" "$build/services-temp.txt"
   if ! type_in_terminal "$run" "$output" env "$@" QZ_TEST_COMMAND_CHECK="$mark" "$tree/tools/test.sh" "$build"; then
     fail "the terminal (tmux) did not open"
   elif command=$(command_in_terminal "$run"); [ -z "$command" ]; then
@@ -102,6 +121,11 @@ test_command() {  # name, output: terminal|tee, how: ctrl-c|hangup|term, build f
     fail "left running $when: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
     end_marked_processes "$left" "QZ_TEST_COMMAND_CHECK=$mark"
   fi
+  temp=$(cat "$build/services-temp.txt" 2>/dev/null)
+  if [ -n "$temp" ] && [ -e "$temp" ]; then
+    fail "the temporary folder of a test's sound server is left $when: $temp"
+    rm -rf "$temp"
+  fi
   if [ "$failures" -gt 0 ]; then
     [ -e "$work/$run.txt" ] || terminal capture-pane -p -t "$run" >"$work/$run.txt" 2>/dev/null
     cat "$work/$run.txt"
@@ -116,14 +140,16 @@ test_command term terminal term "$build"
 # The terminal closed while the Wine session starts: the program that was starting the session ends
 # with the terminal, the session never finishes starting, and its command interpreter takes no notice
 # of the end of its input. Stood in for by a Wine whose start of the session waits (it says so in
-# stuck.txt) and whose interpreter never ends, in a prefix that is set up already.
+# the files where the tests' programs show their prompts) and whose interpreter never ends, in a
+# prefix that is set up already.
 starting=$work/starting
 mkdir -p "$starting/path" "$starting/test-wineprefix"
 touch "$starting/test-wineprefix/$prefix_ready"
 cat >"$starting/path/wine" <<WINE
 #!/bin/sh
 case "\$*" in
-  "cmd.exe /c exit") echo "the session starts" >"$starting/stuck.txt"; exec sleep 600 ;;
+  "cmd.exe /c exit") echo "the session starts" | tee "$starting/services.txt" >"$starting/stuck.txt"
+    exec sleep 600 ;;
   cmd.exe) exec sleep 600 ;;
 esac
 WINE

@@ -5,8 +5,12 @@
 #   start: neither one started before it in the same prefix nor one started after it, which then uses
 #   the wine server and background programs that the session started, and keeps them;
 # - the wait for the session's programs to end looks through every process's environment at its
-#   start and its end, not at every round;
-# - a listed process is ended only while it is still the one listed: same start time and mark.
+#   start and its end, and once more after it has ended those left, not at every round;
+# - a listed process is ended only while it is still the one listed: same start time and mark; one
+#   that has ended by the time it is listed is not listed; what the processes left start while they
+#   are ended is ended too;
+# - the waits end after the seconds that they name, by the clock, also when each of their rounds takes
+#   a second, as on a busy machine.
 # Usage: wine_session.sh <build folder> <prefix for the check>
 set -u
 build=$1
@@ -49,6 +53,29 @@ session_processes() {
   all_session_processes
 }
 
+# Runs the command given after a second, as a busy machine may: each round of a wait that asks it
+# takes that long.
+slowly() {  # command and its arguments
+  sleep 1
+  "$@"
+}
+eval "$(declare -f still_running | sed '1s/still_running/quick_still_running/')"
+still_running() {
+  slowly quick_still_running "$@"
+}
+
+# Fails when more than the given number of seconds have passed since the moment given (in SECONDS).
+within() {  # seconds, moment, what took so long
+  [ $((SECONDS - $2)) -le "$1" ] || fail "$3 took $((SECONDS - $2)) s, more than $1 s"
+}
+
+began=$SECONDS
+wait_while 2 slowly true
+within 10 "$began" "a wait of 2 s whose rounds take a second"
+began=$SECONDS
+answers_while_running $$ slowly false
+within 30 "$began" "a wait of 10 s for a service to answer, whose rounds take a second,"
+
 export QZ_WINEPREFIX=$prefix
 unset QZ_WINE_SESSION
 use_wine_prefix "$prefix"
@@ -64,10 +91,12 @@ if start_wine_session "$prefix"; then
   waiting_program stuck
   stuck=$started
   rm -f "$work/scans"
+  began=$SECONDS
   QZ_WINE_END_PATIENCE=2 stop_wine_session 2>"$work/stop.txt"
+  within 15 "$began" "the session's end with waits of 2 s, whose rounds take a second,"
   grep -q "cmd.exe" "$work/stop.txt" || fail "the session's end named no program that it ended"
   ! process_runs "$stuck" || fail "the session's own program that never ends still runs after the session"
-  [ "$(wc -l <"$work/scans")" -le 2 ] ||
+  [ "$(wc -l <"$work/scans")" -le 3 ] ||
     fail "the wait for the session's end looked through every process's environment $(wc -l <"$work/scans") times"
   # Wine's programs that it shares with the session outlive the session: it still runs commands.
   echo "echo still running" 1<>"$work/after"
@@ -103,6 +132,32 @@ end_marked_processes "$sleeper $(process_start "$sleeper") sleep infinity" "QZ_W
 ! process_runs "$sleeper" || fail "the process listed was not ended"
 kill "$sleeper" 2>/dev/null
 wait "$sleeper" 2>/dev/null
+
+# A marked process that ends while the marked processes are listed, after its mark was found: it is
+# not listed, or a wait for the listed ones to end would wait for it to the end of its patience.
+QZ_SESSION_CHECK=$$-ending sleep infinity &
+ending=$!
+eval "$(declare -f process_start | sed '1s/process_start/own_process_start/')"
+process_start() {
+  kill "$ending" 2>/dev/null
+  while [ -n "$(own_process_start "$ending")" ]; do sleep 0.1; done
+  own_process_start "$@"
+}
+[ -z "$(marked_processes "QZ_SESSION_CHECK=$$-ending")" ] ||
+  fail "a marked process that ended while the marked processes were listed was listed"
+eval "$(declare -f own_process_start | sed '1s/own_process_start/process_start/')"
+wait "$ending"
+
+# A marked process that starts others all the time, as a script may while it is ended: what it
+# started after the processes left were listed is ended too.
+QZ_SESSION_CHECK=$$-starting bash -c 'while :; do sleep 600 & sleep 0.05; done' &
+starting=$!
+QZ_WINE_END_PATIENCE=1 end_processes_left processes "QZ_SESSION_CHECK=$$-starting" \
+  marked_processes "QZ_SESSION_CHECK=$$-starting" 2>/dev/null
+left=$(marked_processes "QZ_SESSION_CHECK=$$-starting")
+[ -z "$left" ] || fail "$(wc -l <<<"$left") processes that a process left started while it was ended still run"
+end_marked_processes "$left" "QZ_SESSION_CHECK=$$-starting"
+wait "$starting"
 
 # The other program ends with its input, and the prefix's server after it. What this check started
 # and still runs, after a failure, is ended.
