@@ -41,8 +41,8 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 # it may open; the next Ctrl+C asks again, the third ends the program at once. A TERM asks as a
 # Ctrl+C does. A TERM, a closed terminal or a closed output (noticed on the next message; but for
 # one that the Ctrl+C closed too, a `| tee`) may leave nobody to answer or to press Ctrl+C again:
-# the program is ended at once when none of its windows has closed for close_patience seconds after
-# a request. It then waits for an answer, or for its plug-in to close, which it asks once it has
+# the program is ended when none of its windows has closed for close_patience seconds after a
+# request. It then waits for an answer, or for its plug-in to close, which it asks once it has
 # saved its settings.
 setsid wine "$folder/quillam.exe" "$(winepath -w "$folder/zintara3.dll")" &
 program=$!

@@ -512,7 +512,7 @@ start_desktop || desktop=
 # timeout sends it. minimised: the terminal closed while the frame is minimised on a desktop, where
 # the window manager has unmapped it. settings: the terminal closed while the audio settings are
 # open, which close on the request in the frame's place. stalled: the same on a machine so busy that
-# the program closes them more than ten seconds after the first request (see stalled_settings).
+# the program closes its windows, one at a time, over more than ten seconds (see stalled_settings).
 #           name      output   display    first            ended by
 in_terminal piped     tee      ""         nothing          ctrl-c "$up" "$disposed"
 in_terminal hangup    terminal ""         nothing          hangup "$up" "$disposed"
