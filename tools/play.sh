@@ -33,82 +33,93 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 
 # The program in a session of its own, so that a Ctrl+C reaches this script alone, which asks the
 # program to close as the close button of its window does (tools/ask-to-close.py), wherever the
-# window is: shown, minimised or on another workspace. A window that is no question (the audio
-# settings, a file dialog) closes on the request instead, and leaves the frame: the request goes
-# out again every second or two until the program has closed. A question keeps its program from
-# closing and takes no notice of the request: then no more go out, so that the answer decides, also
-# about the dialog that it may open; the next Ctrl+C asks again, the third ends the program at
-# once. A TERM asks as a Ctrl+C does. A TERM, a closed terminal or a closed output
-# (noticed on the next message) may leave nobody to answer or to press Ctrl+C again: the program is
-# ended at once when it has not closed close_patience seconds after the first request. It then
-# waits for an answer, or for its plug-in to close, which it asks once it has saved its settings.
+# window is: shown, minimised or on another workspace. A window that asks nothing (the audio
+# settings, a file dialog) closes on the request instead, and leaves the frame: the request goes out
+# again every second or two until the program has closed, also while a busy program has not yet read
+# the last one (see tools/ask-to-close.py). A question keeps its program from closing and takes no
+# notice of the request: then no more go out, so that the answer decides, also about the dialog that
+# it may open; the next Ctrl+C asks again, the third ends the program at once. A TERM asks as a
+# Ctrl+C does. A TERM, a closed terminal or a closed output (noticed on the next message; but for
+# one that the Ctrl+C closed too, a `| tee`) may leave nobody to answer or to press Ctrl+C again:
+# the program is ended when none of its windows has closed for close_patience seconds after a
+# request. It then waits for an answer, or for its plug-in to close, which it asks once it has
+# saved its settings.
 setsid wine "$folder/quillam.exe" "$(winepath -w "$folder/zintara3.dll")" &
 program=$!
 close_patience=10
-close_requests=0
-close_deadline=
-next_request=
-asked=  # the windows that the last request went to
-request_close() {
-  local status=0
-  # A display that has stopped answering (a hung SSH forwarding) does not hold the script up.
-  asked=$(timeout 5 python3 "$root/tools/ask-to-close.py" "$program" $asked) || status=$?
-  if [ "$status" -eq 3 ]; then
-    next_request=  # taken no notice of: a question waits for its answer
-  else
-    # SECONDS counts whole seconds: the next one goes out one to two seconds later.
-    next_request=$((SECONDS + 2))
-  fi
-}
-ask_to_close() {
-  close_requests=$((close_requests + 1))
-  if [ "$close_requests" -lt 3 ]; then
-    say "play.sh: asking quillam to close (a third Ctrl+C ends it at once)"
-    asked=
-    request_close
-  else
-    kill -9 "$program" 2>/dev/null || true
-  fi
-}
-close_unattended() {
-  [ -z "$close_deadline" ] || return 0
-  close_deadline=asking  # a signal while the request goes out asks no more
-  [ "$close_requests" -gt 0 ] || ask_to_close
-  # Counted from the request; SECONDS counts whole seconds, so one more keeps the full patience.
-  close_deadline=$((SECONDS + close_patience + 1))
-}
-trap 'interrupted=yes; ask_to_close' INT
-trap 'interrupted=yes; ask_to_close; close_unattended' TERM
-trap 'interrupted=yes; close_unattended' PIPE
-# A closed terminal hangs up twice: its shell passes the hang-up on, and the terminal's end sends one
-# more, which must not cut short the request that the first one sends.
-trap 'trap "" HUP; interrupted=yes; close_unattended' HUP
+# The traps only count; the loop below acts. bash runs a trap once for all its signals that come
+# while it waits for a command, and a request may take seconds on a busy machine.
+asks=0  # each Ctrl+C and TERM, and a closed terminal or output before them
+unattended=no
+trap 'asks=$((asks + 1))' INT
+trap 'asks=$((asks + 1)); unattended=yes' TERM
+trap 'unattended=yes; [ "$asks" -gt 0 ] || asks=1' HUP
+trap '[ "$asks" -gt 0 ] || { unattended=yes; asks=1; }' PIPE
 
-# Whether the program still runs: its process is there and has not ended. Forks nothing, so that a
-# Ctrl+C meanwhile cannot cut it short.
-program_runs() {
+# Whether a process still runs: it is there and has not ended. Forks nothing: a Ctrl+C would end
+# what it forks.
+runs() {  # process id
   local stat
-  read -r stat 2>/dev/null <"/proc/$program/stat" || return 1
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   stat=${stat##*) }
   [ "${stat%% *}" != Z ]
 }
 
-# Waits for the program to end. Once it has been asked to close, asks again when the time has come,
-# and once there is a deadline, waits no longer than that: then it is ended.
-status=
-while [ -z "$status" ]; do
-  while [ -n "$next_request$close_deadline" ] && program_runs; do
-    if [ -n "$close_deadline" ] && [ "$SECONDS" -ge "$close_deadline" ]; then
-      say "play.sh: quillam did not close within $close_patience s; ending it"
-      kill -9 "$program" 2>/dev/null || true
-      break
+# Waits for the program to end. Once it has been asked to close, sends the requests as their time
+# comes, each in the background, so that a signal meanwhile is counted at once; and once nobody may be
+# there, waits no longer than the patience, which a request under way may yet renew: then the program
+# is ended.
+acted=0        # the asks acted on
+request=       # the request under way, which prints the windows that it goes to into $answer
+asked=()       # the windows that the last request went to
+next_request=  # when the next one goes out; none while a question waits for its answer
+deadline=
+while runs "$program"; do
+  if [ "$asks" -gt "$acted" ]; then
+    acted=$asks
+    [ "$acted" -lt 3 ] || { kill -9 "$program" 2>/dev/null || true; break; }
+    say "play.sh: asking quillam to close (a third Ctrl+C ends it at once)"
+    next_request=$SECONDS
+  fi
+  # SECONDS counts whole seconds: one more keeps the full patience.
+  [ "$unattended" = no ] || [ -n "$deadline" ] || deadline=$((SECONDS + close_patience + 1))
+  if [ -n "$request" ] && ! runs "$request"; then
+    mapfile -t -u "$answer" asked
+    exec {answer}<&-
+    status=0
+    wait "$request" || status=$?
+    request=
+    if [ "$status" -eq 3 ]; then
+      next_request=  # taken no notice of: a question waits for its answer
+    elif [ "$status" -eq 4 ]; then
+      # A window closed: the next one is asked at once, and the patience counts from here.
+      next_request=$SECONDS
+      [ -z "$deadline" ] || deadline=$((SECONDS + close_patience + 1))
+    else
+      next_request=$((SECONDS + 2))  # one to two seconds later
     fi
-    [ -z "$next_request" ] || [ "$SECONDS" -lt "$next_request" ] || request_close
-    sleep 0.1 || true
-  done
-  interrupted=no
-  ended=0
-  wait "$program" || ended=$?
-  [ "$interrupted" = yes ] && [ "$ended" -gt 128 ] || status=$ended
+  fi
+  if [ -z "$request" ] && [ -n "$deadline" ] && [ "$SECONDS" -ge "$deadline" ]; then
+    say "play.sh: no window of quillam closed within $close_patience s; ending it"
+    kill -9 "$program" 2>/dev/null || true
+    break
+  fi
+  if [ -z "$request" ] && [ -n "$next_request" ] && [ "$SECONDS" -ge "$next_request" ]; then
+    # A display that has stopped answering (a hung SSH forwarding) holds no request up for long.
+    exec {answer}< <(timeout 10 python3 "$root/tools/ask-to-close.py" "$program" "${asked[@]}")
+    request=$!
+  fi
+  if [ -n "$request$next_request$deadline" ]; then
+    sleep 0.1 &
+    wait $! || true
+  else
+    wait "$program" || true
+  fi
 done
+# A request under way has nobody left to ask.
+[ -z "$request" ] || kill "$request" 2>/dev/null || true
+# The program's status, once it has ended: a signal cuts a wait short.
+while runs "$program"; do wait "$program" || true; done
+status=0
+wait "$program" || status=$?
 exit "$status"

@@ -19,6 +19,10 @@ lib.XGetWindowProperty.argtypes = [
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
 lib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+lib.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
+lib.XPending.argtypes = [ctypes.c_void_p]
+lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
 lib.XFree.argtypes = [ctypes.c_void_p]
 lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
@@ -110,3 +114,19 @@ def send_client_message(display, window, message_type, data, to_manager=False):
                        SUBSTRUCTURE_REDIRECT | SUBSTRUCTURE_NOTIFY, ctypes.byref(event))
     else:
         lib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+
+
+def hear_root_window(display):
+    """From now on, the messages that clients send to the root window (for the window manager) come
+    to this client too: see client_messages."""
+    lib.XSelectInput(display, lib.XDefaultRootWindow(display), SUBSTRUCTURE_NOTIFY)
+
+
+def client_messages(display):
+    """The data of the client messages that have come, each a list of five 32-bit values; sends what
+    is waiting to be sent first."""
+    event = ClientMessage()
+    while lib.XPending(display):
+        lib.XNextEvent(display, ctypes.byref(event))
+        if event.type == CLIENT_MESSAGE:
+            yield list(event.data)

@@ -2,6 +2,7 @@
 
 #include "host/ui/OpenQuestion.h"
 
+#include <windows.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
@@ -12,6 +13,22 @@ namespace {
 std::function<int(const std::string&, const std::string&, long)>& Answerer() {
   static std::function<int(const std::string&, const std::string&, long)> answerer;
   return answerer;
+}
+
+// Whether the dialog shows a button of the id given.
+bool ShowsButton(HWND dialog, int id) {
+  const HWND button = GetDlgItem(dialog, id);
+  return button != nullptr && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Once a dialog has set up its buttons, and before it shows, disables the close command of its system
+// menu when it has a No button: Wine leaves such a window's close button and close requests alone.
+LRESULT CALLBACK DisableCloseOfQuestion(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && message->message == WM_INITDIALOG && ShowsButton(message->hwnd, IDNO)) {
+    EnableMenuItem(GetSystemMenu(message->hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
@@ -31,6 +48,10 @@ int Ask(wxDialog& dialog) {
 
 void SetMessageAnswerer(std::function<int(const std::string&, const std::string&, long)> answerer) {
   Answerer() = std::move(answerer);
+}
+
+void KeepQuestionsOpen() {
+  SetWindowsHookExW(WH_CALLWNDPROCRET, DisableCloseOfQuestion, nullptr, GetCurrentThreadId());
 }
 
 }  // namespace Ombix::Kelvane

@@ -53,6 +53,7 @@ void Quillam::CreateTextLog() {
 
 bool Quillam::OnInit() {
   theApplication = this;
+  KeepQuestionsOpen();
   CreateTextLog();
   wxImage::AddHandler(new wxPNGHandler);
   wxImage::AddHandler(new wxICOHandler);

@@ -12,17 +12,21 @@
 # nothing started by the run is left running; that a sound server that answers is used, not a private
 # one; that Wine places the windows itself on the private display alone, and that a named prefix keeps
 # its setting; that the prefix has Wine's Marlett font and no lock file beside it; and that the user's
-# program runs on to its end after the command's end.
-# Six runs of the whole run command, tools/run.sh, typed in a terminal of its own (tmux), with no
-# sound server set and no display set but in two, each ended otherwise: by Ctrl+C with its output
+# program runs on to its end after the command's end. A run on the test run's display, while the
+# close requests take long, checks that three Ctrl+C in a row end the program at once (see presses).
+# Seven runs of the whole run command, tools/run.sh, typed in a terminal of its own (tmux), with no
+# sound server set and no display set but in three, each ended otherwise: by Ctrl+C with its output
 # through `| tee`, by closing the terminal, by a TERM, and by closing the terminal while the plug-in
 # takes a minute to close (a test plug-in in the instrument's place); and on a desktop of the check's
 # own, a display with a window manager, by closing the terminal while the program's frame is
-# minimised, and while its audio settings are open. Checks that 20 s after the ending at the most the
-# program has closed as its quit does (it saved Quillam.cfg again, and its log shows the plug-in
-# disposed, or the program waiting for the slow one) and nothing that the command started still runs.
-# On the same desktop, a run of the playing part without the plug-in, which asks whether to exit
-# after a Ctrl+C, checks that the question's answer decides (see question).
+# minimised, while its audio settings are open, and the same while the program stalls for seconds at
+# a time. Checks that 40 s after the ending at the most the program has closed as its quit does (it
+# saved Quillam.cfg again, and its log shows the plug-in disposed, or the program waiting for the
+# slow one) and nothing that the command started still runs.
+# On the same desktop, runs of the playing part check that a question's answer decides: the
+# instrument's own whether to replace a preset file (see replace), and without the plug-in, the
+# program's whether to exit (see question), also typed in a terminal with the output through
+# `| tee` (see piped_question).
 # Ended itself, the check ends what it started.
 # A last run names a display that is not there: the command ends at once, non-zero, names the
 # display and starts nothing.
@@ -88,9 +92,12 @@ end_play() {  # seconds
   return "$status"
 }
 
-# Fails on what the run left running, and ends it.
+# Fails on what the run left running, and ends it. Wine's background programs of the prefix, which
+# the run started, end on their own a few seconds after its last program (longer on a busy machine):
+# they are waited for first, also so that the next run starts a Wine session of its own.
 check_nothing_left() {
   local left
+  WINEPREFIX=$prefix timeout 120 wineserver -w
   left=$(marked_processes "QZ_PLAY_CHECK=$mark")
   if [ -n "$left" ]; then
     fail "left running: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
@@ -138,8 +145,6 @@ finish_user_program() {
   local left
   left=$(marked_processes "QZ_PLAY_USER_PROGRAM=$mark")
   end_marked_processes "$left" "QZ_PLAY_USER_PROGRAM=$mark"
-  # Wine's programs that it shared with the run command follow it.
-  WINEPREFIX=$prefix timeout 10 wineserver -w
 }
 
 # Waits until the program's log shows the text, while the run command runs; given up on after three
@@ -176,6 +181,33 @@ play() {  # name, then the environment of the run: a list of env arguments
   [ "$failures" -eq 0 ] || cat "$work/$run.txt"
 }
 
+# A machine so busy that the command's close requests take two seconds longer: a python3 that starts
+# two seconds late, for a run that puts its folder first in PATH.
+mkdir -p "$work/slow"
+printf '#!/bin/sh\nsleep 2\nexec %s "$@"\n' "$(command -v python3)" >"$work/slow/python3"
+chmod +x "$work/slow/python3"
+
+# Three Ctrl+C, 0.3 s apart, as a user presses them who wants the program to end now, on the test
+# run's display while the close requests take long: the third ends the program at once, before it
+# has closed as its quit does (it does not save Quillam.cfg), and the command ends.
+presses() {
+  start_play presses -u QZ_WINEPREFIX PATH="$work/slow:$PATH"
+  if wait_for_log "<= PluginSizeChanged" "$group"; then
+    rm -f "$folder/Quillam.cfg"
+    for _ in 1 2 3; do
+      kill -INT -- "-$group" 2>/dev/null
+      sleep 0.3
+    done
+    end_play 20
+    [ ! -f "$folder/Quillam.cfg" ] ||
+      fail "the third Ctrl+C did not end the program at once: it closed as its quit does"
+  else
+    fail "the program did not show the editor"
+  fi
+  check_nothing_left
+  [ "$failures" -eq 0 ] || cat "$work/$run.txt"
+}
+
 # The prefix is set up again, as a fresh one, but for Wine's own files: those are kept between runs.
 rm -f "$prefix"/.done-* "$prefix/drive_c/windows/Fonts/marlett.ttf" "$prefix.lock"
 play private -u DISPLAY -u PULSE_SERVER -u QZ_WINEPREFIX
@@ -185,6 +217,7 @@ wine_places_windows_in "$prefix" || fail "Wine does not place the windows itself
 
 play desktop -u QZ_WINEPREFIX
 ! wine_places_windows_in "$prefix" || fail "Wine places the windows itself on the desktop's display"
+presses
 
 play named -u DISPLAY QZ_WINEPREFIX="$prefix"
 ! wine_places_windows_in "$prefix" || fail "the prefix named by QZ_WINEPREFIX was changed to let Wine place the windows"
@@ -240,9 +273,9 @@ nothing() {
   return 0
 }
 
-# The program's frame, its one window that shows once it is up; nothing when none shows within 10 s.
+# The program's frame, its one window that shows once it is up; nothing when none shows within 30 s.
 frame() {
-  wait_until 10 windows_show 1 && program_windows | head -n 1
+  wait_until 30 windows_show 1 && program_windows | head -n 1
 }
 
 # Minimises the frame, as its minimise button does: the window manager keeps it as an icon.
@@ -262,13 +295,32 @@ settings() {
   local window
   window=$(frame)
   if [ -z "$window" ] || ! on_desktop timeout 10 xdotool windowactivate --sync "$window" \
-    mousemove --window "$window" 10 8 click 1 || ! wait_until 5 windows_show 2; then
+    mousemove --window "$window" 10 8 click 1 || ! wait_until 30 windows_show 2; then
     fail "the frame's menu File did not open"
     return 1
   fi
   on_desktop xdotool key a
   wait_until 20 window_shows "Audio Settings" ||
     { fail "the audio settings did not show within 20 s of File > Audio Settings"; return 1; }
+}
+
+# Opens the audio settings (see settings) and leaves the program no time at all, as a machine busy
+# with other work may, for seven seconds from just before the end that follows, and once the settings
+# have closed, for nine more: it reads the requests late and closes a window at a time, each within
+# ten seconds of the one before, but not both.
+stalled_settings() {
+  local program
+  settings || return
+  program=$(marked_processes "QZ_PLAY_CHECK=$mark" | awk '$3 ~ /quillam\.exe$/ { print $1 }')
+  kill -STOP $program
+  (
+    sleep 7
+    kill -CONT $program
+    wait_while 30 window_shows "Audio Settings"
+    kill -STOP $program
+    sleep 9
+    kill -CONT $program
+  ) &
 }
 
 # Starts the run command in a terminal of its own (see type_in_terminal), with its mark in the
@@ -293,29 +345,42 @@ start_in_terminal() {  # name, output: terminal|tee, display
   return 1
 }
 
-# Once the program's log shows the first text, does what the user does first and then ends the run
-# command as given (see end_in_terminal). Checks that 20 s later at the most the log shows the second
-# text and the program has saved its settings, and that nothing that the command started still runs.
-stop_in_terminal() {  # what the user does first, how: ctrl-c|hangup|term, text once up, text once closed
-  if ! wait_for_log "$3" "$command"; then
-    fail "the program's log did not show \"$3\": $(cat "$folder/Quillam.log" 2>/dev/null)"
-  elif "$1"; then
-    rm -f "$folder/Quillam.cfg"
-    end_in_terminal "$run" "$2"
-    local ended=$((SECONDS + 20))
-    until grep -qF "$4" "$folder/Quillam.log" && [ -f "$folder/Quillam.cfg" ] &&
-      [ -z "$(marked_processes "QZ_PLAY_CHECK=$mark")" ] || [ "$SECONDS" -ge "$ended" ]; do
-      sleep 0.1
-    done
-    grep -qF "$4" "$folder/Quillam.log" || fail "the program's log does not show \"$4\" 20 s after the $2"
-    [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings within 20 s of the $2"
-  fi
+# Checks that 40 s at the most after what ended the run command (the patience of ten seconds and the
+# close on a busy machine) the program's log shows the text given and the program has saved its
+# settings (its Quillam.cfg was removed before), and that nothing that the command started still runs.
+closed_within_40_s() {  # text once closed, what ended the command
+  local ended=$((SECONDS + 40))
+  until grep -qF "$1" "$folder/Quillam.log" && [ -f "$folder/Quillam.cfg" ] &&
+    [ -z "$(marked_processes "QZ_PLAY_CHECK=$mark")" ] || [ "$SECONDS" -ge "$ended" ]; do
+    sleep 0.1
+  done
+  grep -qF "$1" "$folder/Quillam.log" || fail "the program's log does not show \"$1\" 40 s after the $2"
+  [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings within 40 s of the $2"
+}
+
+# Fails on what the run in a terminal left running, shows what the terminal showed when anything
+# failed, and closes the terminal.
+end_terminal_run() {
   check_nothing_left
   if [ "$failures" -gt 0 ]; then
     [ -e "$work/$run.txt" ] || terminal capture-pane -p -t "$run" >"$work/$run.txt" 2>/dev/null
     cat "$work/$run.txt"
   fi
   close_terminals
+}
+
+# Once the program's log shows the first text, does what the user does first and then ends the run
+# command as given (see end_in_terminal); then checks that the program closed (see closed_within_40_s)
+# and that nothing that the command started still runs.
+stop_in_terminal() {  # what the user does first, how: ctrl-c|hangup|term, text once up, text once closed
+  if ! wait_for_log "$3" "$command"; then
+    fail "the program's log did not show \"$3\": $(cat "$folder/Quillam.log" 2>/dev/null)"
+  elif "$1"; then
+    rm -f "$folder/Quillam.cfg"
+    end_in_terminal "$run" "$2"
+    closed_within_40_s "$4" "$2"
+  fi
+  end_terminal_run
 }
 
 # A run in a terminal of its own: started, then ended once the program is up (see stop_in_terminal).
@@ -364,6 +429,81 @@ question() {
   [ "$failures" -eq 0 ] || cat "$work/$run.txt"
 }
 
+# Opens the instrument's own question whether to replace a preset file, as a user does: a click on
+# Save (the program's) in its editor, which fills the frame below the menu bar (632 x 373 pixels, the
+# button at 299, 322), and in the file dialog that opens, the name of the file given, which is there.
+# Waits until the question shows.
+ask_to_replace() {  # file
+  local window height
+  window=$(frame)
+  height=$(on_desktop xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x//p')
+  if [ -z "$window" ] || ! on_desktop timeout 10 xdotool windowactivate --sync "$window" \
+    mousemove --window "$window" 314 $((height - 373 + 328)) click 1 ||
+    ! wait_until 20 window_shows "Save As"; then
+    fail "the editor's Save did not open the file dialog"
+    return 1
+  fi
+  window=$(on_desktop xdotool search --onlyvisible --name "^Save As\$" | head -n 1)
+  on_desktop timeout 20 xdotool windowactivate --sync "$window" type "Z:${1//\//\\}"
+  on_desktop xdotool key Return
+  wait_until 20 window_shows Zintara3 ||
+    { fail "the instrument did not ask within 20 s whether to replace $1"; return 1; }
+}
+
+# The instrument's own question whether to replace a preset file (see ask_to_replace): a plain Win32
+# message box of Yes and No, which a Ctrl+C leaves to the user: a Yes, given after the user has read
+# the question, saves the preset into the file; after the next Ctrl+C the program closes, its
+# settings saved.
+replace() {
+  local preset=$work/preset.fxp
+  : >"$preset"
+  start_play replace -u QZ_WINEPREFIX DISPLAY="$desktop"
+  if ! wait_for_log "<= PluginSizeChanged" "$group"; then
+    fail "the program did not show the editor"
+  elif ask_to_replace "$preset"; then
+    kill -INT -- "-$group"
+    sleep 10  # the user reads the question, well after it has taken no notice of a request
+    if answer Zintara3 alt+y; then
+      wait_until 20 test -s "$preset" || fail "the answer Yes did not save the preset within 20 s"
+    else
+      fail "the question whether to replace the preset closed on the Ctrl+C, answered without the user"
+    fi
+    rm -f "$folder/Quillam.cfg"
+    kill -INT -- "-$group" 2>/dev/null
+  fi
+  end_play 20
+  [ -f "$folder/Quillam.cfg" ] || fail "the program did not save its settings when the next Ctrl+C closed it"
+  check_nothing_left
+  [ "$failures" -eq 0 ] || cat "$work/$run.txt"
+}
+
+# The run command typed in a terminal with its output through `| tee`, on the check's desktop with no
+# plug-in beside the program: the Ctrl+C ends tee too, and the next one, which asks again while the
+# question whether to exit (see question) is open, finds the output closed. But the user is there:
+# the question waits for its answer well past the ten seconds after which a program that nobody may
+# answer is ended. The answer Yes then ends it, its settings saved.
+piped_question() {
+  start_in_terminal piped-question tee "$desktop" || return
+  if ! wait_for_log "not found" "$command" || ! wait_until 20 window_shows "Plugin not found"; then
+    fail "the program did not say that its plug-in is not there"
+  else
+    end_in_terminal "$run" ctrl-c
+    if ! wait_until 20 window_shows 'Exit\?'; then
+      fail "the program did not ask whether to exit within 20 s of the Ctrl+C"
+    else
+      end_in_terminal "$run" ctrl-c
+      sleep 15
+      rm -f "$folder/Quillam.cfg"
+      if answer 'Exit\?' alt+y; then
+        closed_within_40_s "=> StopDriver" "answer Yes"
+      else
+        fail "the program was ended while its question waited for the answer"
+      fi
+    fi
+  fi
+  end_terminal_run
+}
+
 up="<= PluginSizeChanged"
 disposed="=> DisposePlugin"
 start_desktop || desktop=
@@ -371,16 +511,20 @@ start_desktop || desktop=
 # to a pipe that nobody reads. hangup: the terminal closed. term: a TERM, as a process manager or
 # timeout sends it. minimised: the terminal closed while the frame is minimised on a desktop, where
 # the window manager has unmapped it. settings: the terminal closed while the audio settings are
-# open, which close on the request in the frame's place.
-#           name      output   display    first    ended by
-in_terminal piped     tee      ""         nothing  ctrl-c "$up" "$disposed"
-in_terminal hangup    terminal ""         nothing  hangup "$up" "$disposed"
-in_terminal term      tee      ""         nothing  term   "$up" "$disposed"
+# open, which close on the request in the frame's place. stalled: the same on a machine so busy that
+# the program closes its windows, one at a time, over more than ten seconds (see stalled_settings).
+#           name      output   display    first            ended by
+in_terminal piped     tee      ""         nothing          ctrl-c "$up" "$disposed"
+in_terminal hangup    terminal ""         nothing          hangup "$up" "$disposed"
+in_terminal term      tee      ""         nothing          term   "$up" "$disposed"
 if [ -n "$desktop" ]; then
-  in_terminal minimised terminal "$desktop" minimise hangup "$up" "$disposed"
-  in_terminal settings  terminal "$desktop" settings hangup "$up" "$disposed"
+  in_terminal minimised terminal "$desktop" minimise         hangup "$up" "$disposed"
+  in_terminal settings  terminal "$desktop" settings         hangup "$up" "$disposed"
+  in_terminal stalled   terminal "$desktop" stalled_settings hangup "$up" "$disposed"
+  replace
   rm "$folder/zintara3.dll"
   question
+  piped_question
   cp "$1/zintara3.dll" "$folder/"
 fi
 stop_desktop
