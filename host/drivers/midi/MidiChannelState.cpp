@@ -89,14 +89,27 @@ int MidiChannelState::RewriteForRestart(PackedMidiEvent* words, int count, int c
   }
   std::sort(order.begin(), order.begin() + settings,
             [this](int a, int b) { return settings_[a].stamp < settings_[b].stamp; });
-  const int leftOut = std::max(0, releases + settings - capacity);
+  // When they do not all fit, the oldest settings are left out, and a pedal's let-up, which ends sound,
+  // only when nothing else is left.
+  int leftOut = std::max(0, releases + settings - capacity);
   if (leftOut > 0) Common::Logging::theLogger.Warning("MIDI buffer overflow!");
+  for (const bool letUps : {false, true}) {
+    int kept = 0;
+    for (int setting = 0; setting < settings; ++setting) {
+      if (leftOut > 0 && (order[setting] % kSlotsPerChannel >= kLetUpSlot) == letUps) {
+        --leftOut;
+      } else {
+        order[kept++] = order[setting];
+      }
+    }
+    settings = kept;
+  }
   // Merged from the back, where nothing is left to read: a setting goes after the releases that came
   // before it.
-  const int end = releases + settings - leftOut;
+  const int end = releases + settings;
   int next = end;
   int release = releases;
-  for (int setting = settings; setting > leftOut;) {
+  for (int setting = settings; setting > 0;) {
     const Setting& latest = settings_[order[setting - 1]];
     if (release > 0 && latest.releasesBefore < static_cast<std::uint64_t>(release)) {
       words[--next] = words[--release];

@@ -35,8 +35,9 @@ class MidiChannelState {
   // Everything else (note-ons above all) is dropped. The words given must hold the first of those
   // words that end sound taken since the last Clear, in their order, and nothing taken before it.
   // Answers how many words there are now: when they do not all fit, the oldest settings are left out,
-  // with a warning. Afterwards the state is as if it had taken just the words it wrote, so that
-  // another rewrite before the next Clear starts from them.
+  // with a warning, and a pedal's let-up only when nothing else is left. Afterwards the state is as if
+  // it had taken just the words it wrote, so that another rewrite before the next Clear starts from
+  // them.
   int RewriteForRestart(PackedMidiEvent* words, int count, int capacity);
 
  private:

@@ -31,24 +31,33 @@ PackedMidiEvent* Latest(PackedMidiEvent* first, PackedMidiEvent* last, Kind kind
   return last;
 }
 
-// The latest pedal let up in [first, last) that a later let-up of the same pedal follows, which ends
-// all that it ended; last when there is none.
-PackedMidiEvent* LatestLetUpFollowedByAnother(PackedMidiEvent* first, PackedMidiEvent* last) {
-  std::bitset<32> letUpLater;  // by channel and pedal
+// What a release of one key or pedal releases among its channel's 130: the key's number, then the
+// sustain and the sostenuto pedal; -1 for any other word (All Notes Off and the like end every key).
+int ReleasedKeyOrPedal(PackedMidiEvent word) {
+  const auto number = static_cast<int>((word >> 8) & 0x7Fu);
+  if (LetsPedalUp(word)) return number == 64 ? 128 : 129;
+  const std::uint32_t status = word & 0xF0u;
+  return (status == 0x80u || status == 0x90u) && ReleasesNotes(word) ? number : -1;
+}
+
+// The latest release in [first, last) that a later one of the same key or pedal on the same channel
+// follows, which ends all that it ended; last when there is none.
+PackedMidiEvent* LatestReleaseFollowedByAnother(PackedMidiEvent* first, PackedMidiEvent* last) {
+  std::bitset<16 * 130> releasedLater;
   for (PackedMidiEvent* word = last; word != first;) {
-    if (!LetsPedalUp(*--word)) continue;
-    const bool sostenuto = ((*word >> 8) & 0x7Fu) == 66;
-    const std::size_t pedal = (*word & 0x0Fu) * 2 + (sostenuto ? 1 : 0);
-    if (letUpLater[pedal]) return word;
-    letUpLater.set(pedal);
+    const int released = ReleasedKeyOrPedal(*--word);
+    if (released < 0) continue;
+    const std::size_t at = (*word & 0x0Fu) * 130 + static_cast<std::size_t>(released);
+    if (releasedLater[at]) return word;
+    releasedLater.set(at);
   }
   return last;
 }
 
 // Appends under the device's lock; false when a word was dropped. A full half keeps a word that ends
 // sound all the same: its latest controller, pressure or bend word (else its latest note-on, which
-// leaves no note hanging when lost, else its latest pedal let-up that another follows) makes room, and
-// the words after it move up, so that the order stays the order of arrival.
+// leaves no note hanging when lost, else its latest release that a later one of the same key or pedal
+// follows) makes room, and the words after it move up, so that the order stays the order of arrival.
 bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   ScopedLock hold(&device.lock);
   device.settings.Take(word);
@@ -62,7 +71,7 @@ bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   PackedMidiEvent* const end = half + count;
   PackedMidiEvent* dropped = Latest(half, end, IsContinuousControl);
   if (dropped == end) dropped = Latest(half, end, StartsNote);
-  if (dropped == end) dropped = LatestLetUpFollowedByAnother(half, end);
+  if (dropped == end) dropped = LatestReleaseFollowedByAnother(half, end);
   if (dropped != end) {
     std::copy(dropped + 1, end, dropped);
     *(end - 1) = word;

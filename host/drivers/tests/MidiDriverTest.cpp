@@ -132,7 +132,12 @@ TEST_F(MidiDriverTest, AFullHalfKeepsWhatEndsSoundInPlaceOfItsLatestControllerOr
       {"Poly Mode On", {0x7F3C90}, 0x400AA0, {}, 0x007FB0, 255},
       {"the sustain pedal let up", {0x7F3C90, 0x7F40B0}, 0x4001B0, {}, 0x0040B0, 255},
       {"the sostenuto pedal let up on channel 3", {0x7F3C92, 0x7F42B2}, 0x4001B2, {}, 0x3F42B2, 255},
-      {"a pedal let up among releases gives no place to a later one", {}, 0x003C80, {0x0040B0}, 0x003D80, -1},
+      {"a pedal let up among program changes gives no place to a later release",
+       {},
+       0x0000C0,
+       {0x0040B0},
+       0x003D80,
+       -1},
       {"a pedal put down finds no room", {0x7F3C90}, 0x4001B0, {}, 0x7F40B0, -1},
       {"the latest of controllers, pressure and bend; the notes after it move up",
        {0x7F3C90},
@@ -141,18 +146,23 @@ TEST_F(MidiDriverTest, AFullHalfKeepsWhatEndsSoundInPlaceOfItsLatestControllerOr
        0x003C80,
        253},
       {"a half of notes only gives up its latest note-on", {}, 0x403C90, {0x003D80}, 0x003C80, 254},
-      {"a half of releases only keeps them", {}, 0x003C80, {}, 0x003D80, -1},
+      {"a half of one key's note-offs gives up the latest that another follows",
+       {},
+       0x003C80,
+       {},
+       0x003D80,
+       254},
       {"a half of a pedal's let-ups gives up the latest that another follows",
        {},
        0x0040B0,
        {0x0140B0},
        0x003C80,
        254},
-      {"let-ups of other pedals or channels follow none",
+      {"releases of other keys, pedals or channels follow none",
        {},
-       0x003C80,
-       {0x0040B0, 0x0042B0, 0x0040B1},
-       0x003D80,
+       0x0000C0,
+       {0x0040B0, 0x0042B0, 0x0040B1, 0x003C80, 0x003C81, 0x003D80},
+       0x003E80,
        -1},
       {"channel-mode messages that end no note keep their places: Reset All Controllers, Local "
        "Control, Omni Off, Omni On, Mono On",
@@ -393,14 +403,31 @@ TEST_F(MidiDriverTest, SettingsLeftOutForWantOfRoomAreTheOldestAndTheOthersKeepT
   }
 }
 
-// A half full of words that none makes room for (releases and program changes) drops a note-off. The
-// next start hands over the pedal pressed after it, and a second start, after a note released between
-// the two, hands the pedal over before that release, which it then holds.
+// The sustain pedal held before the stop, let up during it, then more settings than a half holds:
+// the let-up is handed over, in its place before them, and the oldest of the others is left out.
+TEST_F(MidiDriverTest, APedalsLetUpIsHandedOverWhenNewerSettingsDoNotFit) {
+  Make({"Keys"});
+  input.Send(0, 0x7F40B0);
+  FetchAll(*driver, 2);
+  std::vector<PackedMidiEvent> played = {0x0040B0};
+  for (DWORD channel = 0; channel < 16; ++channel) {
+    for (DWORD controller = 16; controller < 32; ++controller)
+      played.push_back(0x400000 | controller << 8 | 0xB0 | channel);
+  }
+  for (const PackedMidiEvent word : played) input.Send(0, static_cast<DWORD>(word));
+  driver->DropStaleEvents();
+  played.erase(played.begin() + 1);
+  EXPECT_EQ(FetchAll(*driver, 2), played);
+}
+
+// A half full of words that none makes room for (releases of as many keys, and program changes) drops
+// a note-off. The next start hands over the pedal pressed after it, and a second start, after a note
+// released between the two, hands the pedal over before that release, which it then holds.
 TEST_F(MidiDriverTest, ASecondStartKeepsThePlacesOfWhatCameAfterAWordThatAFullHalfDropped) {
   Make({"Keys"});
-  for (int i = 0; i < 200; ++i) input.Send(0, 0x000080 | (i % 128) << 8);
+  for (int i = 0; i < 200; ++i) input.Send(0, 0x000080 | (i % 128) << 8 | i / 128);
   for (DWORD program = 0; program < 56; ++program) input.Send(0, 0x0000C0 | program << 8);
-  input.Send(0, 0x003D81);  // dropped
+  input.Send(0, 0x003D82);  // dropped
   input.Send(0, 0x7F40B0);
   driver->DropStaleEvents();
   input.Send(0, 0x003C80);
