@@ -195,11 +195,10 @@ stop_wine_session() {
   timeout "$QZ_WINE_END_PATIENCE" wineserver -w 2>/dev/null || true
 }
 
-# Waits up to the given number of seconds for a child of this script to end, and ends it then. Not
-# waited for until it has ended, the child keeps its process id: no other process can have it.
+# Waits up to the given number of seconds for a child of this script to end, and ends it then.
 end_child() {  # process id, seconds
   wait_while "$2" process_runs "$1"
-  kill -9 "$1" 2>/dev/null || true
+  ! process_runs "$1" || kill -9 "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
 

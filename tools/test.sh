@@ -47,7 +47,7 @@ end_tests() {  # signal, exit status
 }
 end_run() {  # exit status
   end_processes_left "processes of the run" "$run_mark" marked_processes "$run_mark"
-  rm -rf "$run_temp"
+  rm -rf "$run_temp" || true
   exit "$1"
 }
 trap 'end_tests INT 130' INT
