@@ -7,8 +7,8 @@ kept by a window manager as minimised or on another workspace. Windows that the 
 and those without a close button (menus, tooltips, lists, Wine's input method windows), are left
 alone. Wine hands the request to the window as the close command of its system menu: a window that
 asks nothing (a file dialog, the audio settings) takes it as Cancel and closes; a window that waits for
-another one to close takes no notice of it, and neither does a question, a dialog with Yes and No,
-whose close command the host disables.
+another one to close takes no notice of it, and neither does a question, a dialog with Yes and No
+alone, whose close command the host disables.
 Prints the windows that the request went to, one a line; those given are the ones that the previous
 request went to.
 Then waits until the windows have read the request: each answers a ping (_NET_WM_PING) sent after it

@@ -35,26 +35,26 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 # program to close as the close button of its window does (tools/ask-to-close.py), wherever the
 # window is: shown, minimised or on another workspace. A window that asks nothing (the audio
 # settings, a file dialog) closes on the request instead, and leaves the frame: the request goes out
-# again every second or two until the program has closed, also while a busy program has not yet read
+# again every few seconds until the program has closed, also while a busy program has not yet read
 # the last one (see tools/ask-to-close.py). A question keeps its program from closing and takes no
 # notice of the request: then no more go out, so that the answer decides, also about the dialog that
 # it may open; the next Ctrl+C asks again, the third ends the program at once. A TERM asks as a
-# Ctrl+C does. A TERM, a closed terminal or a closed output (noticed on the next message; but for
-# one that the Ctrl+C closed too, a `| tee`) may leave nobody to answer or to press Ctrl+C again:
-# the program is ended when none of its windows has closed for close_patience seconds after a
-# request. It then waits for an answer, or for its plug-in to close, which it asks once it has
+# Ctrl+C does. A TERM or a closed terminal may leave nobody to answer or to press Ctrl+C again: the
+# program is ended when none of its windows has closed for close_patience seconds after a request. It then waits for an answer, or for its plug-in to close, which it asks once it has
 # saved its settings.
 setsid wine "$folder/quillam.exe" "$(winepath -w "$folder/zintara3.dll")" &
 program=$!
 close_patience=10
 # The traps only count; the loop below acts. bash runs a trap once for all its signals that come
 # while it waits for a command, and a request may take seconds on a busy machine.
-asks=0  # each Ctrl+C and TERM, and a closed terminal or output before them
+asks=0  # each Ctrl+C and TERM, and a closed terminal before them
 unattended=no
 trap 'asks=$((asks + 1))' INT
 trap 'asks=$((asks + 1)); unattended=yes' TERM
 trap 'unattended=yes; [ "$asks" -gt 0 ] || asks=1' HUP
-trap '[ "$asks" -gt 0 ] || { unattended=yes; asks=1; }' PIPE
+# This script writes only once it has been asked to end: a message that finds its output closed (a
+# `| tee` that the Ctrl+C ended too) changes nothing, the user is there.
+trap : PIPE
 
 # Whether a process still runs: it is there and has not ended. Forks nothing: a Ctrl+C would end
 # what it forks.

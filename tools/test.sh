@@ -33,12 +33,10 @@ fi
 # and Wine programs), and what the test runs that they start start in turn (each run's mark is a
 # variable of its own: theirs leave this one in place). However the run ends, what of it still runs
 # some seconds after the tests have ended, or were ended, is ended and named before the services stop.
-# Their temporary files go to a folder of the run's own, which goes with the run: also those that a
-# test that was ended could not remove.
+# The environment is otherwise the services' own: Wine finds the server of a prefix under TMPDIR, so
+# tests with another would start a second server in the run's prefix beside its session.
 run_mark="QZ_TEST_RUN_${BASHPID}_$(date +%s%N)=1"
 export "$run_mark"
-run_temp=$(mktemp -d)
-export TMPDIR=$run_temp
 group=
 end_tests() {  # signal, exit status
   trap "" INT HUP TERM PIPE
@@ -47,7 +45,6 @@ end_tests() {  # signal, exit status
 }
 end_run() {  # exit status
   end_processes_left "processes of the run" "$run_mark" marked_processes "$run_mark"
-  rm -rf "$run_temp" || true
   exit "$1"
 }
 trap 'end_tests INT 130' INT
