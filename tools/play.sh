@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts quillam playing zintara3 under Wine, from a folder that holds both (tools/run.sh gives it the
 # build's bin folder), and returns when it has ended: play.sh folder
-# Uses the desktop's X display and sound server when there are any; else starts private ones. Ctrl+C,
-# a closed terminal, a closed output (a pipe whose reader ended: Ctrl+C also ends a `| tee`) and a
-# TERM end the program as its own quit does, settings saved, and then all that this script started.
+# Uses the desktop's X display and sound server when there are any; else starts private ones. Ctrl+C
+# (also with the output through a `| tee`, which it ends too), a closed terminal and a TERM end the
+# program as its own quit does, settings saved, and then all that this script started.
 # A display that DISPLAY names but that does not answer ends it at once, before it starts anything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,8 +40,9 @@ start_wine_session "$(build_wine_prefix "$(dirname "$folder")")"
 # notice of the request: then no more go out, so that the answer decides, also about the dialog that
 # it may open; the next Ctrl+C asks again, the third ends the program at once. A TERM asks as a
 # Ctrl+C does. A TERM or a closed terminal may leave nobody to answer or to press Ctrl+C again: the
-# program is ended when none of its windows has closed for close_patience seconds after a request. It then waits for an answer, or for its plug-in to close, which it asks once it has
-# saved its settings.
+# program is ended when none of its windows has closed for close_patience seconds after a request.
+# It then waits for an answer, or for its plug-in to close, which it asks once it has saved its
+# settings.
 setsid wine "$folder/quillam.exe" "$(winepath -w "$folder/zintara3.dll")" &
 program=$!
 close_patience=10

@@ -22,11 +22,12 @@ bool ShowsButton(HWND dialog, int id) {
 }
 
 // Once a dialog has set up its buttons, and before it shows, disables the close command of its system
-// menu when it asks Yes or No and offers no Cancel, which closing would mean: Wine then leaves the
-// window's close button and close requests alone.
+// menu when it asks Yes or No, or Abort, Retry or Ignore, and offers no Cancel, which closing would
+// mean: Wine then leaves the window's close button and close requests alone.
 LRESULT CALLBACK DisableCloseOfQuestion(int code, WPARAM wParam, LPARAM lParam) {
   const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  if (code == HC_ACTION && message->message == WM_INITDIALOG && ShowsButton(message->hwnd, IDNO) &&
+  if (code == HC_ACTION && message->message == WM_INITDIALOG &&
+      (ShowsButton(message->hwnd, IDNO) || ShowsButton(message->hwnd, IDABORT)) &&
       !ShowsButton(message->hwnd, IDCANCEL)) {
     EnableMenuItem(GetSystemMenu(message->hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   }

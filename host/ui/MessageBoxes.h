@@ -18,9 +18,9 @@ int Ask(wxDialog& dialog);
 // an empty function restores the real message box.
 void SetMessageAnswerer(std::function<int(const std::string&, const std::string&, long)> answerer);
 
-// From now on, a dialog of the calling thread that asks Yes or No with no Cancel (a message box of the
-// host's or of a plug-in's editor) takes no notice of its close button: Wine would take that as Cancel,
-// and so answer No without the user, also to the run command's close request.
+// From now on, a dialog of the calling thread that asks Yes or No (or Abort, Retry or Ignore) with no Cancel
+// (a message box of the host's or of a plug-in's editor) takes no notice of its close button: Wine would take
+// that as Cancel, and so answer No without the user, also to the run command's close request.
 void KeepQuestionsOpen();
 
 }  // namespace Ombix::Kelvane

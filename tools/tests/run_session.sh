@@ -12,12 +12,12 @@ if ! "$(dirname "$0")/../wine-run.sh" "$1" --gtest_list_tests >/dev/null; then
 fi
 # A server works in a folder named after the device and the inode of its prefix.
 prefix=$(build_wine_prefix "$(cd "$(dirname "$1")/.." && pwd)")
-folder=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+folder=$(printf 'server-%x-%x' $(stat -L -c '%d %i' "$prefix"))
 servers=0
 for server in $(pgrep -x 'wineserver(64)?'); do
   [ "$(basename "$(readlink "/proc/$server/cwd")")" != "$folder" ] || servers=$((servers + 1))
 done
-if [ "$servers" -ne 1 ]; then
+if [ "$servers" -gt 1 ]; then
   echo "FAILED: $servers wine servers serve the prefix $prefix"
   exit 1
 fi

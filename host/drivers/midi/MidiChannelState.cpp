@@ -46,11 +46,6 @@ int ChannelSlot(PackedMidiEvent word) {
   }
 }
 
-// A word that ends sound and is handed over in its own place, not as the latest word of a slot.
-bool HasItsOwnPlace(PackedMidiEvent word) {
-  return ReleasesNotes(word) && ChannelSlot(word) == kNoSlot;
-}
-
 PackedMidiEvent AtTheStart(PackedMidiEvent word) {
   return PackMidiEvent(static_cast<std::uint32_t>(word), 0);
 }
@@ -70,6 +65,17 @@ void MidiChannelState::Take(PackedMidiEvent word) {
   if (inChannel >= kLetUpSlot) kept_.reset(first + (inChannel == kLetUpSlot ? kSustain : kSostenuto));
   settings_[first + inChannel] = {static_cast<std::uint32_t>(word & 0xFFFFFFu), taken_++, releases_};
   kept_.set(first + inChannel);
+}
+
+void MidiChannelState::ForgetRelease(std::uint64_t releasesBefore) {
+  --releases_;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (kept_[slot] && settings_[slot].releasesBefore > releasesBefore) --settings_[slot].releasesBefore;
+  }
+}
+
+bool MidiChannelState::HasItsOwnPlace(PackedMidiEvent word) {
+  return ReleasesNotes(word) && ChannelSlot(word) == kNoSlot;
 }
 
 void MidiChannelState::Clear() {

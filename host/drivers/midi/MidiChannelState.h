@@ -25,7 +25,13 @@ class MidiChannelState {
   // after it, and their latest down only when it came after that. The other words that end sound are
   // counted, for the place of the settings after them. Notes and polyphonic pressure are not kept.
   void Take(PackedMidiEvent word);
+  // Forgets a word that ends sound in its own place, the one after the given number of them, which was
+  // dropped to make room: the settings that came after it keep their places among the others.
+  void ForgetRelease(std::uint64_t releasesBefore);
   void Clear();
+
+  // A word that ends sound and is handed over in its own place, not as the latest word of a slot.
+  static bool HasItsOwnPlace(PackedMidiEvent word);
 
   // Rewrites count (at most capacity) words received while no block ran, in place, into what the
   // next block plays at its start (all at time 0): the words that end sound and have no slot, in

@@ -73,6 +73,10 @@ bool Append(MidiInDeviceInfo& device, PackedMidiEvent word) {
   if (dropped == end) dropped = Latest(half, end, StartsNote);
   if (dropped == end) dropped = LatestReleaseFollowedByAnother(half, end);
   if (dropped != end) {
+    if (MidiChannelState::HasItsOwnPlace(*dropped)) {
+      device.settings.ForgetRelease(
+          static_cast<std::uint64_t>(std::count_if(half, dropped, MidiChannelState::HasItsOwnPlace)));
+    }
     std::copy(dropped + 1, end, dropped);
     *(end - 1) = word;
   }

@@ -420,6 +420,23 @@ TEST_F(MidiDriverTest, APedalsLetUpIsHandedOverWhenNewerSettingsDoNotFit) {
   EXPECT_EQ(FetchAll(*driver, 2), played);
 }
 
+// Keys 62 and 64 held before the stop; during it a note-off twice, a half's worth of program changes,
+// the sustain pedal down and the two keys let go. The first note-off makes room for the last: the pedal
+// still comes before key 62, which it then holds.
+TEST_F(MidiDriverTest, ANoteOffDroppedForRoomLeavesTheSettingsAfterItInTheirPlaces) {
+  Make({"Keys"});
+  input.Send(0, 0x7F3E90);
+  input.Send(0, 0x7F4090);
+  FetchAll(*driver, 2);
+  input.Send(0, 0x003C80);
+  input.Send(0, 0x003C80);
+  for (int i = 0; i < 253; ++i) input.Send(0, 0x0005C0);
+  for (const DWORD word : {0x7F40B0, 0x003E80, 0x004080}) input.Send(0, word);
+  driver->DropStaleEvents();
+  EXPECT_EQ(FetchAll(*driver, 2),
+            (std::vector<PackedMidiEvent>{0x003C80, 0x0005C0, 0x7F40B0, 0x003E80, 0x004080}));
+}
+
 // A half full of words that none makes room for (releases of as many keys, and program changes) drops
 // a note-off. The next start hands over the pedal pressed after it, and a second start, after a note
 // released between the two, hands the pedal over before that release, which it then holds.

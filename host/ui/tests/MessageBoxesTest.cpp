@@ -8,20 +8,20 @@ namespace Ombix::Kelvane {
 namespace {
 
 // Whether the close command of the message box on show is disabled, as LookAtTheBox found it before it
-// answered the box with its first button.
+// ended the box.
 bool closeDisabled = false;
 
 void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR, DWORD) {
-  const HWND box = GetActiveWindow();
+  const HWND box = FindWindowW(L"#32770", L"Question");
   if (box == nullptr) return;
   const UINT state = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
   closeDisabled = state != 0xFFFFFFFF && (state & (MF_DISABLED | MF_GRAYED)) != 0;
-  PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDYES) ? IDYES : IDOK, 0);
+  EndDialog(box, IDOK);
 }
 
-// A message box whose close command Wine would take as Cancel: a question with Yes and No alone has
-// none to take, as on Windows, so that neither its close button nor a request to close the program
-// answers it; one that offers Cancel keeps it.
+// A message box whose close command Wine would take as Cancel: a question with Yes and No, or Abort,
+// Retry and Ignore, has none to take, as on Windows, so that neither its close button nor a request to close
+// the program answers it; one that offers Cancel keeps it.
 TEST(MessageBoxes, OnlyAQuestionWithNoCancelIgnoresItsCloseButton) {
   KeepQuestionsOpen();
   const struct {
@@ -29,6 +29,7 @@ TEST(MessageBoxes, OnlyAQuestionWithNoCancelIgnoresItsCloseButton) {
     bool disabled;
   } cases[] = {{MB_YESNO, true},
                {MB_YESNO | MB_ICONQUESTION, true},
+               {MB_ABORTRETRYIGNORE, true},
                {MB_YESNOCANCEL, false},
                {MB_OKCANCEL, false},
                {MB_OK, false}};
