@@ -79,7 +79,7 @@ within 30 "$began" "a wait of 10 s for a service to answer, whose rounds take a 
 export QZ_WINEPREFIX=$prefix
 unset QZ_WINE_SESSION
 use_wine_prefix "$prefix"
-wineserver -w
+timeout 120 wineserver -w || fail "the prefix's server, of a check before, did not end within 120 s"
 
 # The session starts the prefix's server; a program that it did not start runs in the prefix after it.
 if start_wine_session "$prefix"; then
@@ -115,7 +115,8 @@ timeout 10 wineserver -w
 unset QZ_WINE_SESSION
 waiting_program other
 other=$started
-wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+timeout 120 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 ||
+  fail "a Wine program in the prefix did not run to its end within 120 s"
 if start_wine_session "$prefix"; then
   QZ_WINE_END_PATIENCE=2 stop_wine_session 2>/dev/null
   process_runs "$other" || fail "the session's end ended a Wine program that it did not start"
