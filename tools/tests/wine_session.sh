@@ -64,6 +64,13 @@ still_running() {
   slowly quick_still_running "$@"
 }
 
+# Waits until a process that this script started with a mark carries it: until then, on a busy
+# machine, it may still be the forked copy of this shell, whose environment has no mark.
+carries_mark() {  # process id, variable=value
+  wait_until 10 grep -qzxF "$2" "/proc/$1/environ" 2>/dev/null ||
+    fail "the process $1 did not carry its mark $2 within 10 s"
+}
+
 # Fails when more than the given number of seconds have passed since the moment given (in SECONDS).
 within() {  # seconds, moment, what took so long
   [ $((SECONDS - $2)) -le "$1" ] || fail "$3 took $((SECONDS - $2)) s, more than $1 s"
@@ -138,6 +145,7 @@ wait "$sleeper" 2>/dev/null
 # not listed, or a wait for the listed ones to end would wait for it to the end of its patience.
 QZ_SESSION_CHECK=$$-ending sleep infinity &
 ending=$!
+carries_mark "$ending" "QZ_SESSION_CHECK=$$-ending"
 eval "$(declare -f process_start | sed '1s/process_start/own_process_start/')"
 process_start() {
   kill "$ending" 2>/dev/null
@@ -147,12 +155,14 @@ process_start() {
 [ -z "$(marked_processes "QZ_SESSION_CHECK=$$-ending")" ] ||
   fail "a marked process that ended while the marked processes were listed was listed"
 eval "$(declare -f own_process_start | sed '1s/own_process_start/process_start/')"
+kill "$ending" 2>/dev/null
 wait "$ending"
 
 # A marked process that starts others all the time, as a script may while it is ended: what it
 # started after the processes left were listed is ended too.
 QZ_SESSION_CHECK=$$-starting bash -c 'while :; do sleep 600 & sleep 0.05; done' &
 starting=$!
+carries_mark "$starting" "QZ_SESSION_CHECK=$$-starting"
 QZ_WINE_END_PATIENCE=1 end_processes_left processes "QZ_SESSION_CHECK=$$-starting" \
   marked_processes "QZ_SESSION_CHECK=$$-starting" 2>/dev/null
 left=$(marked_processes "QZ_SESSION_CHECK=$$-starting")
