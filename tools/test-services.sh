@@ -259,8 +259,14 @@ end_processes_left() {  # what they are (for the message), variable=value, comma
 session_processes() {
   [ -n "${QZ_WINE_SESSION:-}" ] || return 0  # no session was begun
   marked_processes "QZ_WINE_SESSION=$QZ_WINE_SESSION" | while read -r pid start rest; do
-    case $(readlink "/proc/$pid/exe" 2>/dev/null) in */wine*) echo "$pid $start $rest" ;; esac
+    ! runs_wine "$pid" || echo "$pid $start $rest"
   done
+}
+
+# Whether a process runs Wine's loader: not, or not yet, the script that starts it.
+runs_wine() {  # process id
+  case $(readlink "/proc/$1/exe" 2>/dev/null) in */wine*) return 0 ;; esac
+  return 1
 }
 
 # The processes whose environment holds the mark given, a line each: process id, start time and

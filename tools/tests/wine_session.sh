@@ -38,6 +38,8 @@ waiting_program() {  # name; sets started
   writers+=($!)
   QZ_SESSION_CHECK=$$ wine cmd.exe <"$work/$1" >"$work/$1.txt" 2>&1 &
   started=$!
+  # Only then is it among the Wine programs that a session may end.
+  wait_until 10 runs_wine "$started" || fail "the Wine program $1 did not start within 10 s"
 }
 
 # Waits up to ten seconds for a child of this script to end.
