@@ -263,7 +263,7 @@ session_processes() {
   done
 }
 
-# Whether a process runs Wine's loader: not, or not yet, the script that starts it.
+# Whether a process runs Wine's loader: not (yet) the forked shell or the script that starts Wine.
 runs_wine() {  # process id
   case $(readlink "/proc/$1/exe" 2>/dev/null) in */wine*) return 0 ;; esac
   return 1

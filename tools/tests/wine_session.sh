@@ -38,7 +38,7 @@ waiting_program() {  # name; sets started
   writers+=($!)
   QZ_SESSION_CHECK=$$ wine cmd.exe <"$work/$1" >"$work/$1.txt" 2>&1 &
   started=$!
-  # Only then is it among the Wine programs that a session may end.
+  # Waits until it runs Wine's loader: only then is it among the Wine programs that a session may end.
   wait_until 10 runs_wine "$started" || fail "the Wine program $1 did not start within 10 s"
 }
 
@@ -68,7 +68,7 @@ still_running() {
 
 # Waits until a process that this script started with a mark carries it: until then, on a busy
 # machine, it may still be the forked copy of this shell, whose environment has no mark.
-carries_mark() {  # process id, variable=value
+wait_for_mark() {  # process id, variable=value
   wait_until 10 grep -qzxF "$2" "/proc/$1/environ" 2>/dev/null ||
     fail "the process $1 did not carry its mark $2 within 10 s"
 }
@@ -136,6 +136,7 @@ fi
 # A process of the session, listed with a start time that is not its own: another process now.
 sleep infinity &
 sleeper=$!
+wait_for_mark "$sleeper" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
 end_marked_processes "$sleeper 1 sleep infinity" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
 process_runs "$sleeper" || fail "a process that was not the one listed was ended"
 end_marked_processes "$sleeper $(process_start "$sleeper") sleep infinity" "QZ_WINE_SESSION=$QZ_WINE_SESSION"
@@ -147,7 +148,7 @@ wait "$sleeper" 2>/dev/null
 # not listed, or a wait for the listed ones to end would wait for it to the end of its patience.
 QZ_SESSION_CHECK=$$-ending sleep infinity &
 ending=$!
-carries_mark "$ending" "QZ_SESSION_CHECK=$$-ending"
+wait_for_mark "$ending" "QZ_SESSION_CHECK=$$-ending"
 eval "$(declare -f process_start | sed '1s/process_start/own_process_start/')"
 process_start() {
   kill "$ending" 2>/dev/null
@@ -164,12 +165,13 @@ wait "$ending"
 # started after the processes left were listed is ended too.
 QZ_SESSION_CHECK=$$-starting bash -c 'while :; do sleep 600 & sleep 0.05; done' &
 starting=$!
-carries_mark "$starting" "QZ_SESSION_CHECK=$$-starting"
+wait_for_mark "$starting" "QZ_SESSION_CHECK=$$-starting"
 QZ_WINE_END_PATIENCE=1 end_processes_left processes "QZ_SESSION_CHECK=$$-starting" \
   marked_processes "QZ_SESSION_CHECK=$$-starting" 2>/dev/null
 left=$(marked_processes "QZ_SESSION_CHECK=$$-starting")
 [ -z "$left" ] || fail "$(wc -l <<<"$left") processes that a process left started while it was ended still run"
 end_marked_processes "$left" "QZ_SESSION_CHECK=$$-starting"
+kill -9 "$starting" 2>/dev/null
 wait "$starting"
 
 # The other program ends with its input, and the prefix's server after it. What this check started
