@@ -31,9 +31,10 @@ say() {
 # Ctrl+C or a closed terminal it may reach the script alone (a process manager, `kill`): a script
 # whose commands must end with it takes it itself (tools/test.sh passes it on to its tests,
 # tools/play.sh asks its program to close).
-stop_test_services_at_exit() {
-  local ignore='trap "" INT HUP TERM PIPE'
-  trap "$ignore; stop_test_services" EXIT
+# A folder given goes once the services have stopped: the script's temporary files.
+stop_test_services_at_exit() {  # [folder]
+  local ignore='trap "" INT HUP TERM PIPE' folder=${1:-}
+  trap "$ignore; stop_test_services; rm -rf ${folder@Q}" EXIT
   trap "$ignore; exit 130" INT
   trap "$ignore; exit 129" HUP
   trap "$ignore; exit 141" PIPE

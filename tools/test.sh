@@ -17,8 +17,14 @@ build=$(cd "$build" && pwd)
 # A run without any of them, or one that runs no test, tests nothing and fails. However the run ends
 # (the tests' end, Ctrl+C, a closed terminal, a TERM, an output that has closed), they are stopped,
 # and with them the run's Wine programs that are left.
+# The temporary files of the run, of its services and of its tests go to a folder of the run's own,
+# which goes with the services: also those that a test that was ended could not remove. The services
+# start with it already, as Wine finds the server of a prefix under TMPDIR: with another one the tests
+# would start a second server in the run's prefix beside its session.
+run_temp=$(mktemp -d)
+export TMPDIR=$run_temp
 source "$root/tools/test-services.sh"
-stop_test_services_at_exit
+stop_test_services_at_exit "$run_temp"
 if ! start_test_services "$build"; then
   say "tools/test.sh: a service the tests need did not start; nothing was tested"
   exit 1
@@ -33,8 +39,6 @@ fi
 # and Wine programs), and what the test runs that they start start in turn (each run's mark is a
 # variable of its own: theirs leave this one in place). However the run ends, what of it still runs
 # some seconds after the tests have ended, or were ended, is ended and named before the services stop.
-# The environment is otherwise the services' own: Wine finds the server of a prefix under TMPDIR, so
-# tests with another would start a second server in the run's prefix beside its session.
 run_mark="QZ_TEST_RUN_${BASHPID}_$(date +%s%N)=1"
 export "$run_mark"
 group=

@@ -14,7 +14,8 @@
 # A last run closes the terminal while the Wine session starts, in a build folder of its own, with
 # Wine stood in for (see there).
 # Checks that 20 s after the ending at the most nothing that the command started still runs: neither
-# those programs, nor ctest and its tests, nor any service of the run or of its tests.
+# those programs, nor ctest and its tests, nor any service of the run or of its tests; and that the
+# second test's temporary files are gone.
 # Usage: test_command.sh <work folder; the Wine prefix of the stand-in build in it is kept between runs>
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -48,7 +49,8 @@ setsid wine cmd.exe <>"$1/stuck.in" >"$1/stuck.txt" 2>&1 &
 wait
 STUCK
 # Services of the test's own, in the run's prefix, and a command interpreter like the one above in
-# their Wine session; its prompt shows once it runs. The test waits for it.
+# their Wine session; its prompt shows once it runs. The test waits for it. The sound server's
+# temporary folder, which the test's stop removes, goes to services-temp.txt.
 cat >"$tree/services.sh" <<'SERVICES'
 #!/usr/bin/env bash
 source "$(dirname "$0")/tools/test-services.sh"
@@ -57,6 +59,7 @@ rm -f "$1/services.in" "$1/services.txt"
 mkfifo "$1/services.in"
 start_display && start_window_manager && start_sound_server && start_wine_session "$1/test-wineprefix" ||
   exit 1
+echo "$QZ_PULSE_DIR" >"$1/services-temp.txt"
 setsid wine cmd.exe <>"$1/services.in" >"$1/services.txt" 2>&1 &
 wait
 SERVICES
@@ -96,9 +99,9 @@ wait_for_moment() {  # build folder, process id of the test command
 test_command() {  # name, output: terminal|tee, how: ctrl-c|hangup|term, build folder, env arguments...
   run=$1
   mark="$run-$$-$(date +%s%N)"
-  local output=$2 how=$3 build=$4 command left when="when given up on"
+  local output=$2 how=$3 build=$4 command left temp when="when given up on"
   shift 4
-  rm -f "$build/stuck.txt" "$build/services.txt"
+  rm -f "$build/stuck.txt" "$build/services.txt" "$build/services-temp.txt"
   if ! type_in_terminal "$run" "$output" env "$@" QZ_TEST_COMMAND_CHECK="$mark" "$tree/tools/test.sh" "$build"; then
     fail "the terminal (tmux) did not open"
   elif command=$(command_in_terminal "$run"); [ -z "$command" ]; then
@@ -117,6 +120,11 @@ test_command() {  # name, output: terminal|tee, how: ctrl-c|hangup|term, build f
   if [ -n "$left" ]; then
     fail "left running $when: $(cut -d' ' -f3- <<<"$left" | tr '\n' ';')"
     end_marked_processes "$left" "QZ_TEST_COMMAND_CHECK=$mark"
+  fi
+  temp=$(cat "$build/services-temp.txt" 2>/dev/null)
+  if [ -n "$temp" ] && [ -e "$temp" ]; then
+    fail "the temporary folder of a test's sound server is left $when: $temp"
+    rm -rf "$temp"
   fi
   if [ "$failures" -gt 0 ]; then
     [ -e "$work/$run.txt" ] || terminal capture-pane -p -t "$run" >"$work/$run.txt" 2>/dev/null
